@@ -1,0 +1,24 @@
+#include "framebuffer.h"
+
+#include <algorithm>
+
+#include "palette.h"
+
+namespace swirl {
+
+void markRowsChanged(Framebuffer& frame, int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, kScreenHeight - 1);
+    if (top > bottom) return;
+    frame.changedRows.top = static_cast<int16_t>(std::min<int>(frame.changedRows.top, top));
+    frame.changedRows.bottom = static_cast<int16_t>(std::max<int>(frame.changedRows.bottom, bottom));
+}
+
+Framebuffer freshFramebuffer() {
+    Framebuffer frame;
+    frame.palette = defaultPalette();
+    markRowsChanged(frame, 0, kScreenHeight - 1);
+    return frame;
+}
+
+}  // namespace swirl

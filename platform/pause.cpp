@@ -1,0 +1,38 @@
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "screen.h"
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <cerrno>
+#endif
+
+namespace swirl {
+
+void pauseMs(int32_t milliseconds) {
+    if (milliseconds <= 0) return;
+#ifdef __linux__
+    // The default 50 µs timer slack would be added to every pause; slack is per thread.
+    thread_local const bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)slackSet;
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    // An absolute deadline keeps a signal's interruption from lengthening the pause.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+#else
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
+#endif
+}
+
+}  // namespace swirl

@@ -1,0 +1,256 @@
+// The kit's window thread on SDL. Every SDL video call happens on that one thread; the
+// demo's thread only takes the kit's lock to draw, set palette entries and take keys.
+
+#include <SDL.h>
+
+#include <atomic>
+#include <bitset>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "framebuffer.h"
+#include "key_queue.h"
+#include "keyboard.h"
+#include "line.h"
+#include "palette.h"
+#include "screen.h"
+#include "sdl_keys.h"
+#include "window_title.h"
+#include "window_view.h"
+
+namespace swirl {
+
+namespace {
+
+constexpr auto kRefreshPeriod = std::chrono::milliseconds(10);
+
+enum class StartState { starting, up, failed };
+
+struct Kit {
+    std::mutex lock;  // guards frame and keys
+    Framebuffer frame;
+    KeyQueue keys;
+
+    std::atomic<bool> open{false};
+    std::atomic<bool> stopRequested{false};
+    std::thread windowThread;
+
+    std::mutex startLock;
+    std::condition_variable startSignal;
+    StartState startState = StartState::starting;
+    std::string failure;
+};
+
+Kit& kit() {
+    static Kit instance;
+    return instance;
+}
+
+void reportStart(Kit& k, StartState state, std::string failure = {}) {
+    {
+        std::lock_guard guard(k.startLock);
+        k.startState = state;
+        k.failure = std::move(failure);
+    }
+    k.startSignal.notify_one();
+}
+
+SDL_Window* createWindow(const std::string& title) {
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                          kScreenHeight, SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                  kScreenHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    return window;
+}
+
+std::bitset<kPhysicalKeyCount> keysDownNow() {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    std::bitset<kPhysicalKeyCount> down;
+    for (int i = 0; i < count && i < static_cast<int>(kPhysicalKeyCount); ++i) down[static_cast<size_t>(i)] = state[i] != 0;
+    return down;
+}
+
+struct WindowThread {
+    Kit& kit;
+    WindowView view;
+    KeyboardState keyboard;
+    KeyQueue arrived;  // keys of one round of events, handed over under the lock at once
+
+    void setFullScreen(bool on) {
+        SDL_SetWindowFullscreen(view.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        view.redrawAll = true;
+    }
+    bool fullScreen() const { return (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_KEYDOWN:
+                if (isFullScreenToggle(event.key)) setFullScreen(!fullScreen());
+                onKeyPress(keyboard, keyEventFrom(event.key), arrived);
+                break;
+            case SDL_KEYUP: onKeyRelease(keyboard, static_cast<uint16_t>(event.key.keysym.scancode)); break;
+            case SDL_TEXTINPUT: onTextTyped(keyboard, event.text.text, arrived); break;
+            case SDL_QUIT: onCloseRequest(arrived); break;  // a signal: end as a close would
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: onCloseRequest(arrived); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: onFocusGained(keyboard, keysDownNow()); break;
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        SDL_RestoreWindow(view.window);
+                        setFullScreen(true);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: view.redrawAll = true; break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+
+    void handOverKeys() {
+        if (!hasKeys(arrived)) return;
+        std::lock_guard guard(kit.lock);
+        moveKeys(arrived, kit.keys);
+    }
+
+    // Copies what changed under the lock; converts and presents outside it.
+    void refresh() {
+        RowBand band;
+        bool paletteChanged = false;
+        {
+            std::lock_guard guard(kit.lock);
+            band = kit.frame.changedRows;
+            paletteChanged = kit.frame.paletteChanged;
+            for (int y = band.top; y <= band.bottom; ++y) view.pixels[static_cast<size_t>(y)] = kit.frame.pixels[static_cast<size_t>(y)];
+            if (paletteChanged) view.palette = kit.frame.palette;
+            kit.frame.changedRows = {};
+            kit.frame.paletteChanged = false;
+        }
+        if (!band.empty() || paletteChanged || view.redrawAll) showRows(view, band, paletteChanged);
+    }
+
+    void run() {
+        auto nextRefresh = std::chrono::steady_clock::now();
+        while (!kit.stopRequested.load()) {
+            const auto now = std::chrono::steady_clock::now();
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextRefresh - now).count();
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(wait, 0)))) {
+                handle(event);
+                while (SDL_PollEvent(&event)) handle(event);
+            }
+            handOverKeys();
+            if (std::chrono::steady_clock::now() >= nextRefresh) {
+                refresh();
+                // Absolute deadlines keep the refresh at its period whatever a round costs.
+                nextRefresh += kRefreshPeriod;
+                if (nextRefresh < std::chrono::steady_clock::now()) nextRefresh = std::chrono::steady_clock::now() + kRefreshPeriod;
+            }
+        }
+    }
+};
+
+void windowThreadMain(Kit& k, std::string title) {
+    // The native window surface: no GL context, no GPU thread pool, no shader cache on disk.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A close request must reach us once, as a window event, and never end SDL by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reportStart(k, StartState::failed, SDL_GetError());
+        return;
+    }
+    WindowThread thread{k, {}, {}, {}};
+    thread.view.window = createWindow(title);
+    if (thread.view.window == nullptr) {
+        reportStart(k, StartState::failed, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        return;
+    }
+    thread.refresh();  // the surface exists before the window is shown
+    SDL_ShowWindow(thread.view.window);
+    reportStart(k, StartState::up);
+    thread.run();
+    SDL_DestroyWindow(thread.view.window);  // leaving full screen restores the display
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+}  // namespace
+
+bool openScreen() {
+    Kit& k = kit();
+    if (k.open.load()) return true;
+    {
+        std::lock_guard guard(k.lock);
+        k.frame = freshFramebuffer();
+        k.keys = {};
+    }
+    k.stopRequested = false;
+    k.startState = StartState::starting;
+    try {
+        k.windowThread = std::thread(windowThreadMain, std::ref(k), windowTitleFor(programFilePath()));
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "swirl: cannot open the screen: %s\n", error.what());
+        return false;
+    }
+    std::unique_lock wait(k.startLock);
+    k.startSignal.wait(wait, [&] { return k.startState != StartState::starting; });
+    if (k.startState == StartState::failed) {
+        wait.unlock();
+        k.windowThread.join();
+        std::fprintf(stderr, "swirl: cannot open the screen: %s\n", k.failure.c_str());
+        return false;
+    }
+    k.open = true;
+    static const bool closesAtExit = std::atexit(closeScreen) == 0;
+    (void)closesAtExit;
+    return true;
+}
+
+void closeScreen() {
+    Kit& k = kit();
+    if (!k.open.exchange(false)) return;
+    k.stopRequested = true;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    k.windowThread.join();
+}
+
+KeyText pollKey() {
+    Kit& k = kit();
+    if (!k.open.load(std::memory_order_relaxed)) return {};
+    std::lock_guard guard(k.lock);
+    return popKey(k.keys);
+}
+
+void setPaletteEntry(int32_t index, uint32_t packedColour) {
+    Kit& k = kit();
+    if (!k.open.load(std::memory_order_relaxed)) return;
+    std::lock_guard guard(k.lock);
+    setPaletteEntryOn(k.frame, index, packedColour);
+}
+
+void drawLine(float x1, float y1, float x2, float y2, int32_t colour) {
+    Kit& k = kit();
+    if (!k.open.load(std::memory_order_relaxed)) return;
+    const auto line = clipLine(x1, y1, x2, y2);  // pure arithmetic: outside the lock
+    if (!line) return;
+    std::lock_guard guard(k.lock);
+    drawClippedLine(k.frame, *line, colour);
+}
+
+}  // namespace swirl
