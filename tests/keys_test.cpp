@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "key_queue.h"
+#include "keyboard.h"
+#include "window_title.h"
+
+namespace swirl {
+namespace {
+
+std::vector<std::string> drain(KeyQueue& queue) {
+    std::vector<std::string> keys;
+    while (hasKeys(queue)) keys.emplace_back(popKey(queue).view());
+    return keys;
+}
+
+KeyEvent press(KeyName name, KeyModifiers modifiers = {}, char32_t symbol = 0, uint16_t physical = 4) {
+    return {name, symbol, physical, modifiers, false};
+}
+
+constexpr KeyModifiers kShift{true, false, false, false};
+constexpr KeyModifiers kCtrl{false, true, false, false};
+constexpr KeyModifiers kAlt{false, false, true, false};
+constexpr KeyModifiers kNumLock{false, false, false, true};
+
+std::string ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
+std::string ch(int code) { return std::string(1, static_cast<char>(code)); }
+
+TEST(KeyTranslation, Table) {
+    struct Case {
+        const char* what;
+        KeyEvent event;
+        std::string text;
+        bool awaitsText;
+    };
+    const Case cases[] = {
+        {"Esc", press(KeyName::escape), ch(27), false},
+        {"Enter", press(KeyName::enter), ch(13), false},
+        {"keypad Enter", press(KeyName::keypadEnter), ch(13), false},
+        {"Ctrl+Enter", press(KeyName::enter, kCtrl), ch(10), false},
+        {"Backspace", press(KeyName::backspace), ch(8), false},
+        {"Ctrl+Backspace", press(KeyName::backspace, kCtrl), ch(127), false},
+        {"Tab", press(KeyName::tab), ch(9), false},
+        {"Shift+Tab", press(KeyName::tab, kShift), ext(15), false},
+        {"F1", press(KeyName::f1), ext(59), false},
+        {"Shift+F1", press(KeyName::f1, kShift), ext(84), false},
+        {"Ctrl+F1", press(KeyName::f1, kCtrl), ext(94), false},
+        {"F9", press(KeyName::f9), ext(67), false},
+        {"F11", press(KeyName::f11), ext(133), false},
+        {"Shift+F12", press(KeyName::f12, kShift), ext(136), false},
+        {"Ctrl+F12", press(KeyName::f12, kCtrl), ext(138), false},
+        {"Up", press(KeyName::up), ext(72), false},
+        {"Shift+Up", press(KeyName::up, kShift), ext(72), false},
+        {"Ctrl+Up", press(KeyName::up, kCtrl), ext(141), false},
+        {"Home", press(KeyName::home), ext(71), false},
+        {"End", press(KeyName::end), ext(79), false},
+        {"Page Up", press(KeyName::pageUp), ext(73), false},
+        {"Ctrl+Page Down", press(KeyName::pageDown, kCtrl), ext(118), false},
+        {"Left", press(KeyName::left), ext(75), false},
+        {"Ctrl+Right", press(KeyName::right, kCtrl), ext(116), false},
+        {"Insert", press(KeyName::insert), ext(82), false},
+        {"Delete", press(KeyName::del), ext(83), false},
+        {"Ctrl+Delete", press(KeyName::del, kCtrl), ext(147), false},
+        {"keypad 8, Num Lock off", press(KeyName::keypad8), ext(72), false},
+        {"keypad period, Num Lock off", press(KeyName::keypadPeriod), ext(83), false},
+        {"keypad 5, Num Lock off", press(KeyName::keypad5), "", false},
+        {"keypad 8, Num Lock on", press(KeyName::keypad8, kNumLock), "", true},
+        {"letter", press(KeyName::character, {}, 'a'), "", true},
+        {"Shift+letter", press(KeyName::character, kShift, 'a'), "", true},
+        {"Ctrl+a", press(KeyName::character, kCtrl, 'a'), ch(1), false},
+        {"Ctrl+z", press(KeyName::character, kCtrl, 'z'), ch(26), false},
+        {"Ctrl+[", press(KeyName::character, kCtrl, '['), ch(27), false},
+        {"Ctrl+2", press(KeyName::character, kCtrl, '2'), ch(0), false},
+        {"Ctrl+1", press(KeyName::character, kCtrl, '1'), "", false},
+        {"F10", press(KeyName::f10), "", false},
+        {"Shift", press(KeyName::shift, kShift), "", false},
+        {"Ctrl", press(KeyName::ctrl, kCtrl), "", false},
+        {"Alt", press(KeyName::alt, kAlt), "", false},
+        {"AltGr", press(KeyName::altGr), "", false},
+        {"Caps Lock", press(KeyName::capsLock), "", false},
+        {"Num Lock", press(KeyName::numLock), "", false},
+        {"Scroll Lock", press(KeyName::scrollLock), "", false},
+        {"Alt+a", press(KeyName::character, kAlt, 'a'), "", false},
+        {"Alt+F4", press(KeyName::f4, kAlt), "", false},
+        {"Alt+Enter", press(KeyName::enter, kAlt), "", false},
+        {"unknown key", press(KeyName::unknown), "", false},
+    };
+    for (const Case& c : cases) {
+        const KeyPressResult result = translateKeyPress(c.event);
+        EXPECT_EQ(std::string(result.text.view()), c.text) << c.what;
+        EXPECT_EQ(result.awaitsText, c.awaitsText) << c.what;
+    }
+}
+
+TEST(KeyQueue, KeepsTheNewestFifteen) {
+    KeyQueue queue;
+    for (int i = 1; i <= 20; ++i) pushKey(queue, characterKey(static_cast<uint8_t>('A' + i)));
+    const std::vector<std::string> keys = drain(queue);
+    ASSERT_EQ(keys.size(), 15u);
+    EXPECT_EQ(keys.front(), ch('A' + 6));
+    EXPECT_EQ(keys.back(), ch('A' + 20));
+    EXPECT_TRUE(popKey(queue).empty());
+}
+
+TEST(KeyQueue, NulIsTakenButReadsEmpty) {
+    KeyQueue queue;
+    pushKey(queue, characterKey(0));
+    pushKey(queue, characterKey('x'));
+    EXPECT_TRUE(popKey(queue).empty());
+    EXPECT_EQ(popKey(queue), characterKey('x'));
+    EXPECT_FALSE(hasKeys(queue));
+}
+
+TEST(KeyQueue, MovingKeysIsLikePushingThemOneByOne) {
+    KeyQueue target, source, direct;
+    for (int i = 0; i < 10; ++i) pushKey(target, characterKey(static_cast<uint8_t>('a' + i))), pushKey(direct, characterKey(static_cast<uint8_t>('a' + i)));
+    for (int i = 0; i < 12; ++i) pushKey(source, characterKey(static_cast<uint8_t>('A' + i))), pushKey(direct, characterKey(static_cast<uint8_t>('A' + i)));
+    moveKeys(source, target);
+    EXPECT_EQ(drain(target), drain(direct));
+}
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    KeyboardState state;
+    KeyQueue out;
+};
+
+TEST_F(KeyboardTest, CharacterKeysTakeTheirTextEvent) {
+    onKeyPress(state, press(KeyName::character, kShift, 'a'), out);
+    onTextTyped(state, "A", out);
+    onTextTyped(state, "B", out);  // no key press for this one
+    onKeyPress(state, press(KeyName::character, {}, 'e'), out);
+    onTextTyped(state, "\xC3\xA9", out);  // é
+    onKeyPress(state, press(KeyName::character, {}, 'x'), out);
+    onTextTyped(state, "\xE2\x82\xAC", out);  // € has no single code
+    EXPECT_EQ(drain(out), (std::vector<std::string>{"A", ch(0xE9), "?"}));
+}
+
+TEST_F(KeyboardTest, AltSwallowsTheTextOfItsKey) {
+    onKeyPress(state, press(KeyName::character, kAlt, 'a'), out);
+    onTextTyped(state, "a", out);
+    EXPECT_FALSE(hasKeys(out));
+}
+
+TEST_F(KeyboardTest, RepeatsAddKeys) {
+    KeyEvent down = press(KeyName::escape);
+    onKeyPress(state, down, out);
+    down.repeat = true;
+    onKeyPress(state, down, out);
+    onKeyPress(state, down, out);
+    EXPECT_EQ(drain(out).size(), 3u);
+}
+
+TEST_F(KeyboardTest, KeyHeldWhenFocusArrivesCountsOnlyAfterItsRelease) {
+    std::bitset<kPhysicalKeyCount> down;
+    down.set(40);
+    onFocusGained(state, down);
+    KeyEvent enter = press(KeyName::enter, {}, 0, 40);
+    onKeyPress(state, enter, out);
+    enter.repeat = true;
+    onKeyPress(state, enter, out);
+    onKeyPress(state, press(KeyName::escape, {}, 0, 41), out);  // another key is a keystroke
+    EXPECT_EQ(drain(out), (std::vector<std::string>{ch(27)}));
+    onKeyRelease(state, 40);
+    enter.repeat = false;
+    onKeyPress(state, enter, out);
+    EXPECT_EQ(drain(out), (std::vector<std::string>{ch(13)}));
+}
+
+TEST_F(KeyboardTest, HeldCharacterKeyTypesNothingUntilReleased) {
+    std::bitset<kPhysicalKeyCount> down;
+    down.set(4);
+    onFocusGained(state, down);
+    onKeyPress(state, press(KeyName::character, {}, 'a', 4), out);
+    onTextTyped(state, "a", out);
+    EXPECT_FALSE(hasKeys(out));
+}
+
+TEST_F(KeyboardTest, CloseRequestGivesZeroAndK) {
+    onCloseRequest(out);
+    EXPECT_EQ(drain(out), (std::vector<std::string>{ext(107)}));
+}
+
+TEST(WindowTitle, DropsDirectoryAndExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"swirl.demo.exe", "swirl.demo"},
+        {"/usr/local/bin/swirl", "swirl"},
+        {"build/app/swirl.bin", "swirl"},
+        {"swirl", "swirl"},
+        {"./dir.with.dots/swirl", "swirl"},
+    };
+    for (const auto& [path, title] : cases) EXPECT_EQ(windowTitleFor(path), title) << path;
+}
+
+}  // namespace
+}  // namespace swirl
