@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "framebuffer.h"
+#include "held_keys.h"
 #include "key_queue.h"
 #include "keyboard.h"
 #include "line.h"
@@ -79,10 +80,20 @@ std::bitset<kPhysicalKeyCount> keysDownNow() {
     return down;
 }
 
+// SDL falls back on drivers that show nothing when no display is reachable; a demo there
+// could never be seen or stopped. They still serve whoever asks for them by name.
+bool showsAnything() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    return !invisible || (asked != nullptr && SDL_strcasecmp(asked, driver) == 0);
+}
+
 struct WindowThread {
     Kit& kit;
     WindowView view;
     KeyboardState keyboard;
+    HeldKeyWatch heldKeys;
     KeyQueue arrived;  // keys of one round of events, handed over under the lock at once
 
     void setFullScreen(bool on) {
@@ -93,8 +104,10 @@ struct WindowThread {
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
+            case SDL_SYSWMEVENT: onSystemEvent(heldKeys, *event.syswm.msg); break;
             case SDL_KEYDOWN:
                 if (isFullScreenToggle(event.key)) setFullScreen(!fullScreen());
+                if (takeHeldPress(heldKeys)) keyboard.heldSinceFocus.set(event.key.keysym.scancode);
                 onKeyPress(keyboard, keyEventFrom(event.key), arrived);
                 break;
             case SDL_KEYUP: onKeyRelease(keyboard, static_cast<uint16_t>(event.key.keysym.scancode)); break;
@@ -171,7 +184,13 @@ void windowThreadMain(Kit& k, std::string title) {
         reportStart(k, StartState::failed, SDL_GetError());
         return;
     }
-    WindowThread thread{k, {}, {}, {}};
+    if (!showsAnything()) {
+        reportStart(k, StartState::failed, "no display to show a window on (is DISPLAY set?)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        return;
+    }
+    WindowThread thread{k, {}, {}, {}, {}};
     thread.view.window = createWindow(title);
     if (thread.view.window == nullptr) {
         reportStart(k, StartState::failed, SDL_GetError());
@@ -180,6 +199,7 @@ void windowThreadMain(Kit& k, std::string title) {
         return;
     }
     thread.refresh();  // the surface exists before the window is shown
+    startHeldKeyWatch(thread.heldKeys, thread.view.window);
     SDL_ShowWindow(thread.view.window);
     reportStart(k, StartState::up);
     thread.run();

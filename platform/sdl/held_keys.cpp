@@ -1,0 +1,47 @@
+#include "held_keys.h"
+
+#include <SDL_syswm.h>
+
+namespace swirl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+void noteKeysDown(HeldKeyWatch& watch) {
+    char keys[32] = {};
+    XQueryKeymap(static_cast<Display*>(watch.display), keys);
+    for (size_t code = 0; code < watch.down.size(); ++code) watch.down[code] = (keys[code / 8] >> (code % 8)) & 1;
+}
+}  // namespace
+
+void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watch.display = info.info.x11.display;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    noteKeysDown(watch);
+}
+
+// SDL queues the raw event just before the key event it makes of it.
+void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
+    if (watch.display == nullptr || message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message.msg.x11.event;
+    if (event.type == FocusIn) {
+        noteKeysDown(watch);
+    } else if (event.type == KeyPress && event.xkey.keycode < watch.down.size()) {
+        watch.nextPressWasHeld = watch.down[event.xkey.keycode];
+        watch.down.reset(event.xkey.keycode);  // from here on the key's own release counts
+    }
+}
+#else
+void startHeldKeyWatch(HeldKeyWatch&, SDL_Window*) {}
+void onSystemEvent(HeldKeyWatch&, const SDL_SysWMmsg&) {}
+#endif
+
+bool takeHeldPress(HeldKeyWatch& watch) {
+    const bool held = watch.nextPressWasHeld;
+    watch.nextPressWasHeld = false;
+    return held;
+}
+
+}  // namespace swirl

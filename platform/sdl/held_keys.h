@@ -1,0 +1,24 @@
+#pragma once
+// Keys already held down when the window gets the keyboard. SDL reports only modifiers as
+// held on focus; other keys surface as a "fresh" press at their first auto-repeat. Where the
+// window system can say which keys are physically down (X11), this tells those presses apart.
+
+#include <SDL.h>
+
+#include <bitset>
+
+namespace swirl {
+
+struct HeldKeyWatch {
+    void* display = nullptr;      // the X display, when the window lives on X11
+    std::bitset<256> down;        // X key codes down at the last focus, not yet pressed again
+    bool nextPressWasHeld = false;
+};
+
+// Asks for the window system's own events and notes the keys down now.
+void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window* window);
+void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message);
+// True when the key press being handled belongs to a key held since the focus arrived.
+bool takeHeldPress(HeldKeyWatch& watch);
+
+}  // namespace swirl

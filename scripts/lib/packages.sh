@@ -1,0 +1,17 @@
+# Installs the Debian packages named that are not installed yet: one apt-get update, then
+# one apt-get install. Uses sudo when not run as root.
+ensure_packages() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# What building the demo needs.
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev)

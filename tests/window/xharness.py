@@ -1,0 +1,219 @@
+"""Runs the real swirl binary in an X server of its own and drives it like a person would:
+real key events through XTEST, real close requests, screenshots of the window.
+
+Every process it starts (Xvfb, a window manager, the demo) it ends itself, by its pid.
+"""
+
+import os
+import select
+import signal
+import struct
+import subprocess
+import time
+import zlib
+
+from Xlib import X, XK, Xatom, display, protocol
+from Xlib.ext import xtest
+
+
+class TestFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+class XServer:
+    """An Xvfb on a free display, optionally with a window manager."""
+
+    def __init__(self, width=1280, height=1024, window_manager=False):
+        self.processes = []
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            check(ready, "Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            check(chunk, "Xvfb ended before it said its display")
+            number += chunk
+        os.close(read_end)
+        self.name = ":" + number.decode().strip()
+        self.x = display.Display(self.name)
+        self.root = self.x.screen().root
+        if window_manager:
+            self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            self.wait_for(lambda: self.root.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType),
+                          "the window manager did not start")
+
+    def env(self, **extra):
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env["DISPLAY"] = self.name
+        env.update(extra)
+        return env
+
+    def atom(self, name):
+        return self.x.intern_atom(name)
+
+    def wait_for(self, condition, message, timeout=10.0, interval=0.01):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(interval)
+        raise TestFailure(message)
+
+    def keycode(self, name):
+        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        check(code, f"no key code for {name}")
+        return code
+
+    def press(self, name):
+        xtest.fake_input(self.x, X.KeyPress, self.keycode(name))
+        self.x.sync()
+
+    def release(self, name):
+        xtest.fake_input(self.x, X.KeyRelease, self.keycode(name))
+        self.x.sync()
+
+    def chord(self, *names):
+        """Presses the keys in order and releases them in reverse, like a person."""
+        for name in names:
+            self.press(name)
+        for name in reversed(names):
+            self.release(name)
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+class Demo:
+    """One run of the demo binary in a given X server."""
+
+    def __init__(self, server, binary, args=(), env=None):
+        self.server = server
+        self.process = subprocess.Popen([binary, *args], env=env or server.env(),
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        server.processes.append(self.process)
+        self.window = None
+
+    def find_window(self, timeout=10.0):
+        """The demo's top-level window once it is mapped."""
+        pid_atom = self.server.atom("_NET_WM_PID")
+
+        def search(window):
+            try:
+                pid = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                if pid and pid.value[0] == self.process.pid and window.get_attributes().map_state == X.IsViewable:
+                    return window
+                children = window.query_tree().children
+            except Exception:  # windows come and go while we look
+                return None
+            for child in children:
+                found = search(child)
+                if found:
+                    return found
+            return None
+
+        def found():
+            check(self.process.poll() is None, f"the demo ended early: {self.process.poll()} {self.stderr()}")
+            return search(self.server.root)
+
+        self.window = self.server.wait_for(found, "no window appeared", timeout)
+        return self.window
+
+    def focus(self):
+        self.server.x.set_input_focus(self.window, X.RevertToParent, X.CurrentTime)
+        self.server.x.sync()
+
+    def title(self):
+        name = self.window.get_full_property(self.server.atom("_NET_WM_NAME"), self.server.atom("UTF8_STRING"))
+        return name.value.decode() if name else self.window.get_wm_name()
+
+    def size(self):
+        geometry = self.window.get_geometry()
+        return geometry.width, geometry.height
+
+    def wm_state(self):
+        state = self.window.get_full_property(self.server.atom("_NET_WM_STATE"), Xatom.ATOM)
+        return [self.server.x.get_atom_name(a) for a in state.value] if state else []
+
+    def send_close_request(self):
+        """What the close button does: a WM_DELETE_WINDOW message from the window manager."""
+        protocols = self.server.atom("WM_PROTOCOLS")
+        event = protocol.event.ClientMessage(window=self.window, client_type=protocols,
+                                             data=(32, [self.server.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(event, event_mask=X.NoEventMask)
+        self.server.x.sync()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stays_running(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if not self.running():
+                return False
+            time.sleep(0.01)
+        return True
+
+    def wait_exit(self, timeout=5.0):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the demo did not end within {timeout} s")
+
+    def stderr(self):
+        if self.process.poll() is None:
+            return ""
+        return self.process.stderr.read().decode(errors="replace")
+
+    def screenshot(self):
+        """The window's pixels as rows of (r, g, b), through the window's colormap."""
+        geometry = self.window.get_geometry()
+        image = self.window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        check(image.depth == 24, f"unexpected depth {image.depth}")
+        data = image.data
+        colormap = self.window.get_attributes().colormap
+        values = struct.unpack(f"<{len(data) // 4}I", data)
+        unique = sorted(set(values))
+        lookup = {}
+        for start in range(0, len(unique), 256):
+            chunk = unique[start:start + 256]
+            for value, colour in zip(chunk, colormap.query_colors(chunk)):
+                lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
+        width = geometry.width
+        return [[lookup[values[y * width + x]] for x in range(width)] for y in range(geometry.height)]
+
+
+def write_png(path, rows):
+    """Writes rows of (r, g, b) as an 8-bit RGB PNG, for people to look at."""
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                  + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def ignore_sigpipe():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
