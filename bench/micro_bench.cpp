@@ -1,0 +1,145 @@
+// Micro-benchmarks of the demo's hot paths: a step, a cycle, the line rule, the ramp, the
+// kit's key poll (alone and against a refreshing window) and the precision of the pause.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "headless_run.h"
+#include "line.h"
+#include "palette_ramp.h"
+#include "screen.h"
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <time.h>
+#endif
+
+namespace swirl {
+namespace {
+
+void BM_Step(benchmark::State& state) {
+    HeadlessRun run;
+    startHeadlessRun(run);
+    for (auto _ : state) runHeadlessSteps(run, 1);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Step);
+
+// One cycle of 120 steps with its drawing and ramp ticks; items are steps.
+void BM_Cycle(benchmark::State& state) {
+    HeadlessRun run;
+    startHeadlessRun(run);
+    runHeadlessSteps(run, 33768 - 1000);  // close to the rebuilds, so they are in the mix
+    for (auto _ : state) runHeadlessSteps(run, 120);
+    state.SetItemsProcessed(state.iterations() * 120);
+}
+BENCHMARK(BM_Cycle)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawLineShort(benchmark::State& state) {
+    Framebuffer frame;
+    int i = 0;
+    for (auto _ : state) {
+        const float x = static_cast<float>(i % 317), y = static_cast<float>(i % 197);
+        drawLineOn(frame, x, y, x + 2, y + 1, i & 63);
+        ++i;
+    }
+    benchmark::DoNotOptimize(frame.pixels[0][0]);
+}
+BENCHMARK(BM_DrawLineShort);
+
+void BM_DrawLineLongClipped(benchmark::State& state) {
+    Framebuffer frame;
+    int i = 0;
+    for (auto _ : state) {
+        drawLineOn(frame, -500.0f + static_cast<float>(i % 7), -300, 800, 500.0f - static_cast<float>(i % 5), i & 63);
+        ++i;
+    }
+    benchmark::DoNotOptimize(frame.pixels[0][0]);
+}
+BENCHMARK(BM_DrawLineLongClipped);
+
+void BM_BuildRamp(benchmark::State& state) {
+    Framebuffer frame;
+    PaletteRamp ramp{};
+    startRamp(ramp, [&](int32_t index, uint32_t colour) { setPaletteEntryOn(frame, index, colour); });
+    for (auto _ : state) {
+        ramp.level = 7;
+        ramp.levelStep = 1;
+        buildRamp(ramp, [&](int32_t index, uint32_t colour) { setPaletteEntryOn(frame, index, colour); });
+    }
+    benchmark::DoNotOptimize(frame.palette[0]);
+}
+BENCHMARK(BM_BuildRamp);
+
+// The kit's poll, with the window thread running; skipped where no display is reachable.
+void BM_PollKeyWindowOpen(benchmark::State& state) {
+    static const bool open = openScreen();
+    if (!open) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(pollKey());
+}
+BENCHMARK(BM_PollKeyWindowOpen);
+
+// The same, while the demo's drawing keeps every refresh busy with changed rows.
+void BM_PollKeyWhileDrawing(benchmark::State& state) {
+    static const bool open = openScreen();
+    if (!open) {
+        state.SkipWithError("no display");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pollKey());
+        const float y = static_cast<float>(i++ % 200);
+        drawLine(0, y, 2, y, i & 63);
+    }
+}
+BENCHMARK(BM_PollKeyWhileDrawing);
+
+struct Overshoot {
+    double medianUs, p99Us;
+};
+
+template <class Sleep>
+Overshoot measureOvershoot(int samples, Sleep&& sleep) {
+    std::vector<double> overshoot;
+    for (int i = 0; i < samples; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        sleep();
+        overshoot.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() - 5000.0);
+    }
+    std::sort(overshoot.begin(), overshoot.end());
+    return {overshoot[overshoot.size() / 2], overshoot[overshoot.size() * 99 / 100]};
+}
+
+// The kit's 5 ms pause against a bare 5 ms sleep with 1 ns timer slack, interleaved.
+void BM_PauseOvershoot(benchmark::State& state) {
+    Overshoot kit{}, bare{};
+    for (auto _ : state) {
+        kit = measureOvershoot(200, [] { pauseMs(5); });
+#ifdef __linux__
+        bare = measureOvershoot(200, [] {
+            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            const timespec five{0, 5000000};
+            clock_nanosleep(CLOCK_MONOTONIC, 0, &five, nullptr);
+        });
+#endif
+    }
+    state.counters["kit_median_us"] = kit.medianUs;
+    state.counters["kit_p99_us"] = kit.p99Us;
+    state.counters["bare_median_us"] = bare.medianUs;
+    state.counters["bare_p99_us"] = bare.p99Us;
+}
+BENCHMARK(BM_PauseOvershoot)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace swirl
+
+BENCHMARK_MAIN();
