@@ -14,4 +14,4 @@ ensure_packages() {
 }
 
 # What building the demo needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev)

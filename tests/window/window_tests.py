@@ -3,11 +3,12 @@
 import collections
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 
-from xharness import Demo, TestFailure, XServer, check, write_png
+from xharness import Demo, TestFailure, XServer, check, read_palette_png, write_png
 
 BINARY = None
 OUTPUT = None
@@ -201,6 +202,47 @@ def case_palette_drifts(server):
     server.chord("q")
     ends_with_status_0(demo)
     check(seen[:2] == [RAMP_BACKGROUND, FIRST_REBUILD], f"backgrounds seen: {seen}")
+
+
+def colour_ids(pixels, palette, ids):
+    """Pixel colours as one byte each, the same byte for the same colour whatever its index."""
+    table = bytes(ids.setdefault(palette[i] if i < len(palette) else (0, 0, 0), len(ids)) for i in range(256))
+    return pixels.translate(table)
+
+
+def mismatches(a, b):
+    return sum(x != y for x, y in zip(a, b))
+
+
+def case_window_shows_the_page(server):
+    """The window shows exactly the framebuffer: a screenshot equals a rendered step, bar a step's pixels."""
+    render = os.environ["SWIRL_RENDER"]
+    demo = started(server)
+    first_refreshed_picture(demo)
+    time.sleep(0.2)
+    shot = demo.screenshot()
+    save("exactness-screenshot", shot)
+    server.chord("q")
+    ends_with_status_0(demo)
+    ids = {}
+    shot_ids = bytes(ids.setdefault(pixel, len(ids)) for row in shot for pixel in row)
+    check(len(ids) < 200, "more colours on the screen than the ramp has")
+    folder = tempfile.mkdtemp()
+    try:
+        def best_of(first, every, count):
+            subprocess.run([render, "--steps", str(first), "--every", str(every), "--count", str(count),
+                            "-o", os.path.join(folder, "f-%05d.png")], check=True)
+            scored = []
+            for i in range(1, count + 1):
+                _, _, palette, pixels = read_palette_png(os.path.join(folder, f"f-{i:05d}.png"))
+                scored.append((mismatches(colour_ids(pixels, palette, ids), shot_ids), first + (i - 1) * every))
+            return min(scored)
+        _, cycle_steps = best_of(120, 120, 1200)
+        difference, steps = best_of(max(1, cycle_steps - 120), 1, 241)
+    finally:
+        shutil.rmtree(folder)
+    print(f"the screenshot matches step {steps} but for {difference} pixels")
+    check(difference <= 6, f"the closest rendered step, {steps}, differs in {difference} pixels")
 
 
 def main():

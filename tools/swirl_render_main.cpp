@@ -1,0 +1,14 @@
+// swirl-render: the demo's picture after a given number of steps, as a PNG file.
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "render.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    return swirl::runRender(args, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+}
