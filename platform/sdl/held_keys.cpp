@@ -6,9 +6,7 @@ namespace swirl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
-void noteKeysDown(HeldKeyWatch& watch) {
-    char keys[32] = {};
-    XQueryKeymap(static_cast<Display*>(watch.display), keys);
+void noteKeysDown(HeldKeyWatch& watch, const char (&keys)[32]) {
     for (size_t code = 0; code < watch.down.size(); ++code) watch.down[code] = (keys[code / 8] >> (code % 8)) & 1;
 }
 }  // namespace
@@ -19,15 +17,19 @@ void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window* window) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watch.display = info.info.x11.display;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    noteKeysDown(watch);
+    char keys[32] = {};
+    XQueryKeymap(static_cast<Display*>(watch.display), keys);
+    noteKeysDown(watch, keys);
 }
 
-// SDL queues the raw event just before the key event it makes of it.
+// SDL queues the raw event just before the key event it makes of it. The server follows each
+// FocusIn with the key map as it stood then, in order with the key events: a key pressed a
+// moment after the focus arrived is not in it.
 void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
     if (watch.display == nullptr || message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message.msg.x11.event;
-    if (event.type == FocusIn) {
-        noteKeysDown(watch);
+    if (event.type == KeymapNotify) {
+        noteKeysDown(watch, event.xkeymap.key_vector);
     } else if (event.type == KeyPress && event.xkey.keycode < watch.down.size()) {
         watch.nextPressWasHeld = watch.down[event.xkey.keycode];
         watch.down.reset(event.xkey.keycode);  // from here on the key's own release counts

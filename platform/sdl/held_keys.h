@@ -11,7 +11,7 @@ namespace swirl {
 
 struct HeldKeyWatch {
     void* display = nullptr;      // the X display, when the window lives on X11
-    std::bitset<256> down;        // X key codes down at the last focus, not yet pressed again
+    std::bitset<256> down;        // X key codes down when the focus last arrived, not pressed since
     bool nextPressWasHeld = false;
 };
 

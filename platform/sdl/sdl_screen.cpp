@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <bitset>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +13,11 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
+#include "event_wait.h"
 #include "framebuffer.h"
 #include "held_keys.h"
 #include "key_queue.h"
@@ -30,6 +34,8 @@ namespace swirl {
 namespace {
 
 constexpr auto kRefreshPeriod = std::chrono::milliseconds(10);
+// SDL also does some work of its own in the pump (focus timing, signals): at least this often.
+constexpr auto kLongestWithoutPump = std::chrono::milliseconds(50);
 
 enum class StartState { starting, up, failed };
 
@@ -41,6 +47,7 @@ struct Kit {
     std::atomic<bool> open{false};
     std::atomic<bool> stopRequested{false};
     std::thread windowThread;
+    EventWait eventWait;  // set up by the window thread before it reports the window up
 
     std::mutex startLock;
     std::condition_variable startSignal;
@@ -70,14 +77,6 @@ SDL_Window* createWindow(const std::string& title) {
                                   kScreenHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     return window;
-}
-
-std::bitset<kPhysicalKeyCount> keysDownNow() {
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    std::bitset<kPhysicalKeyCount> down;
-    for (int i = 0; i < count && i < static_cast<int>(kPhysicalKeyCount); ++i) down[static_cast<size_t>(i)] = state[i] != 0;
-    return down;
 }
 
 // SDL falls back on drivers that show nothing when no display is reachable; a demo there
@@ -116,7 +115,9 @@ struct WindowThread {
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: onCloseRequest(arrived); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: onFocusGained(keyboard, keysDownNow()); break;
+                    // SDL's own key state is no guide here: it already holds presses made after the
+                    // focus came. The held keys come from the window system's key map instead.
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: onFocusGained(keyboard, {}); break;
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         SDL_RestoreWindow(view.window);
                         setFullScreen(true);
@@ -152,28 +153,40 @@ struct WindowThread {
         if (!band.empty() || paletteChanged || view.redrawAll) showRows(view, band, paletteChanged);
     }
 
+    void pump() {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+        handOverKeys();
+    }
+
     void run() {
-        auto nextRefresh = std::chrono::steady_clock::now();
+        using Clock = std::chrono::steady_clock;
+        auto nextRefresh = Clock::now();
+        auto lastPump = Clock::now();
         while (!kit.stopRequested.load()) {
-            const auto now = std::chrono::steady_clock::now();
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextRefresh - now).count();
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(wait, 0)))) {
-                handle(event);
-                while (SDL_PollEvent(&event)) handle(event);
+            // Rounded up: a wait cut to whole milliseconds would spin through the last one.
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextRefresh - Clock::now()).count();
+            const bool eventsWaiting = waitForEvents(kit.eventWait, static_cast<int>(std::max<long long>(wait, 0)));
+            const auto now = Clock::now();
+            if (eventsWaiting || now - lastPump >= kLongestWithoutPump) {
+                pump();
+                lastPump = now;
             }
-            handOverKeys();
-            if (std::chrono::steady_clock::now() >= nextRefresh) {
+            if (Clock::now() >= nextRefresh) {
                 refresh();
                 // Absolute deadlines keep the refresh at its period whatever a round costs.
                 nextRefresh += kRefreshPeriod;
-                if (nextRefresh < std::chrono::steady_clock::now()) nextRefresh = std::chrono::steady_clock::now() + kRefreshPeriod;
+                if (nextRefresh < Clock::now()) nextRefresh = Clock::now() + kRefreshPeriod;
             }
         }
     }
 };
 
 void windowThreadMain(Kit& k, std::string title) {
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), "swirl-window");  // for ps, top and the benchmarks
+#endif
     // The native window surface: no GL context, no GPU thread pool, no shader cache on disk.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A close request must reach us once, as a window event, and never end SDL by itself.
@@ -200,10 +213,12 @@ void windowThreadMain(Kit& k, std::string title) {
     }
     thread.refresh();  // the surface exists before the window is shown
     startHeldKeyWatch(thread.heldKeys, thread.view.window);
+    startEventWait(k.eventWait, thread.view.window);
     SDL_ShowWindow(thread.view.window);
     reportStart(k, StartState::up);
     thread.run();
     SDL_DestroyWindow(thread.view.window);  // leaving full screen restores the display
+    stopEventWait(k.eventWait);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -244,9 +259,7 @@ void closeScreen() {
     Kit& k = kit();
     if (!k.open.exchange(false)) return;
     k.stopRequested = true;
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    wakeEventWait(k.eventWait);
     k.windowThread.join();
 }
 

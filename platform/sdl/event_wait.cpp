@@ -1,0 +1,75 @@
+#include "event_wait.h"
+
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace swirl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+void startEventWait(EventWait& wait, SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    wait.wakeRead = ends[0];
+    wait.wakeWrite = ends[1];
+    wait.display = info.info.x11.display;
+    wait.connection = ConnectionNumber(static_cast<Display*>(info.info.x11.display));
+}
+
+void stopEventWait(EventWait& wait) {
+    if (wait.wakeRead >= 0) close(wait.wakeRead);
+    if (wait.wakeWrite >= 0) close(wait.wakeWrite);
+    wait = {};
+}
+
+bool waitForEvents(EventWait& wait, int timeoutMs) {
+    if (wait.display == nullptr) return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
+    auto* display = static_cast<Display*>(wait.display);
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;  // read along with a reply
+    XFlush(display);
+    pollfd watched[2] = {{wait.connection, POLLIN, 0}, {wait.wakeRead, POLLIN, 0}};
+    const int ready = poll(watched, 2, timeoutMs);
+    if (ready < 0) return true;  // a signal: SDL turns SIGINT and SIGTERM into events
+    if (watched[1].revents != 0) {
+        char drain[16];
+        while (read(wait.wakeRead, drain, sizeof drain) > 0) {
+        }
+    }
+    return watched[0].revents != 0;
+}
+
+void wakeEventWait(EventWait& wait) {
+    if (wait.wakeWrite >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = write(wait.wakeWrite, &byte, 1);
+        return;
+    }
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+#else
+
+void startEventWait(EventWait&, SDL_Window*) {}
+void stopEventWait(EventWait&) {}
+bool waitForEvents(EventWait&, int timeoutMs) { return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0; }
+void wakeEventWait(EventWait&) {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+#endif
+
+}  // namespace swirl

@@ -1,0 +1,23 @@
+#pragma once
+// The window thread's wait between refreshes. SDL's event pump asks the X server for news
+// many times over; on X11 the thread therefore sleeps on the connection itself and pumps only
+// when the server has sent something. Elsewhere it waits in SDL.
+
+#include <SDL.h>
+
+namespace swirl {
+
+struct EventWait {
+    void* display = nullptr;  // the X display, when the window lives on X11
+    int connection = -1;      // its socket
+    int wakeRead = -1, wakeWrite = -1;
+};
+
+void startEventWait(EventWait& wait, SDL_Window* window);
+void stopEventWait(EventWait& wait);
+// Sleeps at most timeoutMs; true when events may be waiting to be pumped.
+bool waitForEvents(EventWait& wait, int timeoutMs);
+// Ends a wait early; callable from any thread.
+void wakeEventWait(EventWait& wait);
+
+}  // namespace swirl
