@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -104,19 +105,36 @@ void BM_PollKeyWhileDrawing(benchmark::State& state) {
 BENCHMARK(BM_PollKeyWhileDrawing);
 
 struct Overshoot {
-    double medianUs, p99Us;
+    double medianUs, p99Us, cpuPercent;
 };
+
+// Time this thread has spent on a CPU, kernel time included; 0 where it cannot be read.
+double threadRunNs() {
+#ifdef __linux__
+    if (FILE* stat = std::fopen("/proc/thread-self/schedstat", "r")) {
+        long long ns = 0;
+        const int read = std::fscanf(stat, "%lld", &ns);
+        std::fclose(stat);
+        return read == 1 ? static_cast<double>(ns) : 0.0;
+    }
+#endif
+    return 0.0;
+}
 
 template <class Sleep>
 Overshoot measureOvershoot(int samples, Sleep&& sleep) {
     std::vector<double> overshoot;
+    const double cpuBefore = threadRunNs();
+    const auto wallBefore = std::chrono::steady_clock::now();
     for (int i = 0; i < samples; ++i) {
         const auto start = std::chrono::steady_clock::now();
         sleep();
         overshoot.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() - 5000.0);
     }
+    const double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double cpu = 100.0 * (threadRunNs() - cpuBefore) / wall;
     std::sort(overshoot.begin(), overshoot.end());
-    return {overshoot[overshoot.size() / 2], overshoot[overshoot.size() * 99 / 100]};
+    return {overshoot[overshoot.size() / 2], overshoot[overshoot.size() * 99 / 100], cpu};
 }
 
 // The kit's 5 ms pause against a bare 5 ms sleep with 1 ns timer slack, interleaved.
@@ -136,6 +154,8 @@ void BM_PauseOvershoot(benchmark::State& state) {
     state.counters["kit_p99_us"] = kit.p99Us;
     state.counters["bare_median_us"] = bare.medianUs;
     state.counters["bare_p99_us"] = bare.p99Us;
+    state.counters["kit_cpu_pct"] = kit.cpuPercent;  // what sleeping alone costs the thread
+    state.counters["bare_cpu_pct"] = bare.cpuPercent;
 }
 BENCHMARK(BM_PauseOvershoot)->Iterations(1)->Unit(benchmark::kMillisecond);
 

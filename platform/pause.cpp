@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "probe.h"
 #include "screen.h"
 
 #ifdef __linux__
@@ -15,6 +16,7 @@ namespace swirl {
 
 void pauseMs(int32_t milliseconds) {
     if (milliseconds <= 0) return;
+    probe::pauseBegins();
 #ifdef __linux__
     // The default 50 µs timer slack would be added to every pause; slack is per thread.
     thread_local const bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
@@ -33,6 +35,7 @@ void pauseMs(int32_t milliseconds) {
 #else
     std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 #endif
+    probe::pauseEnds();
 }
 
 }  // namespace swirl

@@ -24,6 +24,7 @@
 #include "keyboard.h"
 #include "line.h"
 #include "palette.h"
+#include "probe.h"
 #include "screen.h"
 #include "sdl_keys.h"
 #include "window_title.h"
@@ -43,6 +44,7 @@ struct Kit {
     std::mutex lock;  // guards frame and keys
     Framebuffer frame;
     KeyQueue keys;
+    std::atomic<size_t> keysWaiting{0};  // keys.count, readable without the lock
 
     std::atomic<bool> open{false};
     std::atomic<bool> stopRequested{false};
@@ -135,6 +137,7 @@ struct WindowThread {
         if (!hasKeys(arrived)) return;
         std::lock_guard guard(kit.lock);
         moveKeys(arrived, kit.keys);
+        kit.keysWaiting.store(kit.keys.count, std::memory_order_release);
     }
 
     // Copies what changed under the lock; converts and presents outside it.
@@ -150,7 +153,12 @@ struct WindowThread {
             kit.frame.changedRows = {};
             kit.frame.paletteChanged = false;
         }
-        if (!band.empty() || paletteChanged || view.redrawAll) showRows(view, band, paletteChanged);
+        if (!band.empty() || paletteChanged || view.redrawAll) {
+            const auto start = std::chrono::steady_clock::now();
+            showRows(view, band, paletteChanged);
+            probe::refreshed(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(),
+                             fullScreen());
+        }
     }
 
     void pump() {
@@ -232,6 +240,7 @@ bool openScreen() {
         std::lock_guard guard(k.lock);
         k.frame = freshFramebuffer();
         k.keys = {};
+        k.keysWaiting = 0;
     }
     k.stopRequested = false;
     k.startState = StartState::starting;
@@ -250,6 +259,7 @@ bool openScreen() {
         return false;
     }
     k.open = true;
+    probe::windowShown();
     static const bool closesAtExit = std::atexit(closeScreen) == 0;
     (void)closesAtExit;
     return true;
@@ -261,18 +271,23 @@ void closeScreen() {
     k.stopRequested = true;
     wakeEventWait(k.eventWait);
     k.windowThread.join();
+    probe::writeReport();
 }
 
 KeyText pollKey() {
     Kit& k = kit();
-    if (!k.open.load(std::memory_order_relaxed)) return {};
+    // Nearly every poll finds nothing: it need not take the lock to learn that.
+    if (!k.open.load(std::memory_order_relaxed) || k.keysWaiting.load(std::memory_order_acquire) == 0) return {};
     std::lock_guard guard(k.lock);
-    return popKey(k.keys);
+    const KeyText key = popKey(k.keys);
+    k.keysWaiting.store(k.keys.count, std::memory_order_release);
+    return key;
 }
 
 void setPaletteEntry(int32_t index, uint32_t packedColour) {
     Kit& k = kit();
     if (!k.open.load(std::memory_order_relaxed)) return;
+    probe::paletteEntrySet();
     std::lock_guard guard(k.lock);
     setPaletteEntryOn(k.frame, index, packedColour);
 }

@@ -113,7 +113,7 @@ class Demo:
         server.processes.append(self.process)
         self.window = None
 
-    def find_window(self, timeout=10.0):
+    def find_window(self, timeout=10.0, interval=0.01):
         """The demo's top-level window once it is mapped."""
         pid_atom = self.server.atom("_NET_WM_PID")
 
@@ -135,7 +135,7 @@ class Demo:
             check(self.process.poll() is None, f"the demo ended early: {self.process.poll()} {self.stderr()}")
             return search(self.server.root)
 
-        self.window = self.server.wait_for(found, "no window appeared", timeout)
+        self.window = self.server.wait_for(found, "no window appeared", timeout, interval)
         return self.window
 
     def focus(self):

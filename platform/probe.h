@@ -1,0 +1,26 @@
+#pragma once
+// Timing hooks for the whole-program benchmark. They exist only in the probe build of the
+// demo (SWIRL_PROBE); in the shipped demo they are empty and it writes nothing.
+
+#include <cstdint>
+
+namespace swirl::probe {
+
+#ifdef SWIRL_PROBE
+void pauseBegins();
+void pauseEnds();
+void paletteEntrySet();
+void windowShown();
+void refreshed(int64_t nanoseconds, bool fullScreen);
+// Writes what was measured to the file named by SWIRL_PROBE_REPORT.
+void writeReport();
+#else
+inline void pauseBegins() {}
+inline void pauseEnds() {}
+inline void paletteEntrySet() {}
+inline void windowShown() {}
+inline void refreshed(int64_t, bool) {}
+inline void writeReport() {}
+#endif
+
+}  // namespace swirl::probe
