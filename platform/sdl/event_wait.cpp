@@ -12,6 +12,16 @@ namespace swirl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
+namespace {
+// The X server went away: there is no window left to close or display to restore, and the
+// exit path would wait for this very thread. End here, at once, with one line said.
+int onDisplayLost(Display*) {
+    static const char message[] = "swirl: lost the connection to the display\n";
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+}  // namespace
+
 void startEventWait(EventWait& wait, SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -24,6 +34,7 @@ void startEventWait(EventWait& wait, SDL_Window* window) {
     wait.wakeWrite = ends[1];
     wait.display = info.info.x11.display;
     wait.connection = ConnectionNumber(static_cast<Display*>(info.info.x11.display));
+    XSetIOErrorHandler(onDisplayLost);
 }
 
 void stopEventWait(EventWait& wait) {

@@ -13,6 +13,7 @@ struct EventWait {
     int wakeRead = -1, wakeWrite = -1;
 };
 
+// On X11 this also ends the program (status 1, one line on stderr) should the server go away.
 void startEventWait(EventWait& wait, SDL_Window* window);
 void stopEventWait(EventWait& wait);
 // Sleeps at most timeoutMs; true when events may be waiting to be pumped.

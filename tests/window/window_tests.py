@@ -3,6 +3,7 @@
 import collections
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -204,6 +205,55 @@ def case_palette_drifts(server):
     check(seen[:2] == [RAMP_BACKGROUND, FIRST_REBUILD], f"backgrounds seen: {seen}")
 
 
+def case_x_server_dies(server):
+    demo = started(server)
+    check(demo.stays_running(0.3), "the demo ended early")
+    xvfb = server.processes[0]
+    killed = time.monotonic()
+    xvfb.terminate()  # the server ends and drops its clients, as when a session ends
+    xvfb.wait()
+    status = demo.wait_exit(5)
+    took = time.monotonic() - killed
+    message = demo.stderr()
+    check(status == 1, f"exit status {status} after the X server died: {message!r}")
+    check(message == "swirl: lost the connection to the display\n", f"message {message!r}")
+    check(took < 1.0, f"took {took:.2f} s to notice")
+
+
+def case_signals_end_it(server):
+    for name in ("SIGTERM", "SIGINT"):
+        demo = started(server)
+        server.chord("Alt_L", "Return")
+        server.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in demo.wm_state(), "no full screen", timeout=5)
+        sent = time.monotonic()
+        demo.process.send_signal(getattr(signal, name))
+        status = demo.wait_exit(5)
+        took = time.monotonic() - sent
+        check(status == 0, f"{name}: exit status {status}: {demo.stderr()}")
+        check(took < 0.5, f"{name}: took {took:.2f} s")
+        check(demo.stderr() == "", f"{name}: stderr {demo.stderr()!r}")
+        # Nothing of the demo is left on the screen, full screen or not.
+        root_children = server.root.query_tree().children
+        check(all(w.get_attributes().map_state != 2 or w.get_geometry().width < 1280 for w in root_children
+                  if w.get_wm_name() == "swirl"), f"{name}: a full-screen window is left")
+
+
+def case_storm(server):
+    demo = started(server)
+    for _ in range(50):
+        server.chord("Alt_L", "Return")
+    check(demo.running(), "Alt+Enter ended the demo")
+    server.x.sync()
+    for i in range(2000):
+        server.chord("abcdefghijklmnopqrstuvwxyz"[i % 26])
+        if i % 10 == 0 and demo.running():
+            try:
+                demo.send_close_request()
+            except Exception:
+                pass  # the window may be gone already: the demo has ended
+    ends_with_status_0(demo, timeout=10)
+
+
 def colour_ids(pixels, palette, ids):
     """Pixel colours as one byte each, the same byte for the same colour whatever its index."""
     table = bytes(ids.setdefault(palette[i] if i < len(palette) else (0, 0, 0), len(ids)) for i in range(256))
@@ -252,7 +302,7 @@ def main():
     if OUTPUT:
         os.makedirs(OUTPUT, exist_ok=True)
     case = globals()["case_" + name]
-    server = XServer(window_manager=name in ("alt_enter_switches_full_screen",))
+    server = XServer(window_manager=name in ("alt_enter_switches_full_screen", "signals_end_it", "storm"))
     try:
         case(server)
     except TestFailure as failure:

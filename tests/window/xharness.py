@@ -51,8 +51,25 @@ class XServer:
         if window_manager:
             self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            self.wait_for(lambda: self.root.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType),
-                          "the window manager did not start")
+            self.wait_for(self.window_manager_running, "the window manager did not start")
+
+    def window_manager_running(self):
+        """True once the manager manages new windows: a probe window of ours gets framed and shown."""
+        if not self.root.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType):
+            return False
+        probe = self.root.create_window(0, 0, 10, 10, 0, self.x.screen().root_depth)
+        probe.map()
+        self.x.sync()
+        try:
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                if probe.query_tree().parent != self.root and probe.get_attributes().map_state == X.IsViewable:
+                    return True
+                time.sleep(0.01)
+            return False
+        finally:
+            probe.destroy()
+            self.x.sync()
 
     def env(self, **extra):
         env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
