@@ -22,26 +22,32 @@ int onDisplayLost(Display*) {
 }
 }  // namespace
 
-void startEventWait(EventWait& wait, SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+void openWakeUp(EventWait& wait) {
     int ends[2];
     if (pipe(ends) != 0) return;
     fcntl(ends[0], F_SETFL, O_NONBLOCK);
     fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     wait.wakeRead = ends[0];
     wait.wakeWrite = ends[1];
+}
+
+void closeWakeUp(EventWait& wait) {
+    if (wait.wakeRead >= 0) close(wait.wakeRead);
+    if (wait.wakeWrite >= 0) close(wait.wakeWrite);
+    wait = {};
+}
+
+void startEventWait(EventWait& wait, SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (wait.wakeRead < 0 || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     wait.display = info.info.x11.display;
     wait.connection = ConnectionNumber(static_cast<Display*>(info.info.x11.display));
     XSetIOErrorHandler(onDisplayLost);
 }
 
-void stopEventWait(EventWait& wait) {
-    if (wait.wakeRead >= 0) close(wait.wakeRead);
-    if (wait.wakeWrite >= 0) close(wait.wakeWrite);
-    wait = {};
-}
 
 bool waitForEvents(EventWait& wait, int timeoutMs) {
     if (wait.display == nullptr) return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
@@ -60,26 +66,20 @@ bool waitForEvents(EventWait& wait, int timeoutMs) {
 }
 
 void wakeEventWait(EventWait& wait) {
-    if (wait.wakeWrite >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const auto written = write(wait.wakeWrite, &byte, 1);
-        return;
-    }
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    if (wait.display == nullptr) return;  // waiting in SDL: the thread looks at least every refresh
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(wait.wakeWrite, &byte, 1);
 }
 
 #else
 
+void openWakeUp(EventWait&) {}
+void closeWakeUp(EventWait&) {}
 void startEventWait(EventWait&, SDL_Window*) {}
-void stopEventWait(EventWait&) {}
 bool waitForEvents(EventWait&, int timeoutMs) { return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0; }
-void wakeEventWait(EventWait&) {
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-}
+// An SDL event could race SDL's own shutdown on the window thread; the thread looks at the
+// stop request at least every refresh period anyway.
+void wakeEventWait(EventWait&) {}
 
 #endif
 

@@ -13,9 +13,12 @@ struct EventWait {
     int wakeRead = -1, wakeWrite = -1;
 };
 
-// On X11 this also ends the program (status 1, one line on stderr) should the server go away.
+// The wake-up channel outlives the window thread: made before it starts, closed after it ends.
+void openWakeUp(EventWait& wait);
+void closeWakeUp(EventWait& wait);
+// On the window thread, before it reports the window up. On X11 this also ends the program
+// (status 1, one line on stderr) should the server go away.
 void startEventWait(EventWait& wait, SDL_Window* window);
-void stopEventWait(EventWait& wait);
 // Sleeps at most timeoutMs; true when events may be waiting to be pumped.
 bool waitForEvents(EventWait& wait, int timeoutMs);
 // Ends a wait early; callable from any thread.

@@ -49,7 +49,7 @@ struct Kit {
     std::atomic<bool> open{false};
     std::atomic<bool> stopRequested{false};
     std::thread windowThread;
-    EventWait eventWait;  // set up by the window thread before it reports the window up
+    EventWait eventWait;  // wake-up pipe: open/closeScreen; X connection: the window thread, before "up"
 
     std::mutex startLock;
     std::condition_variable startSignal;
@@ -226,7 +226,6 @@ void windowThreadMain(Kit& k, std::string title) {
     reportStart(k, StartState::up);
     thread.run();
     SDL_DestroyWindow(thread.view.window);  // leaving full screen restores the display
-    stopEventWait(k.eventWait);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -244,10 +243,12 @@ bool openScreen() {
     }
     k.stopRequested = false;
     k.startState = StartState::starting;
+    openWakeUp(k.eventWait);
     try {
         k.windowThread = std::thread(windowThreadMain, std::ref(k), windowTitleFor(programFilePath()));
     } catch (const std::system_error& error) {
         std::fprintf(stderr, "swirl: cannot open the screen: %s\n", error.what());
+        closeWakeUp(k.eventWait);
         return false;
     }
     std::unique_lock wait(k.startLock);
@@ -255,6 +256,7 @@ bool openScreen() {
     if (k.startState == StartState::failed) {
         wait.unlock();
         k.windowThread.join();
+        closeWakeUp(k.eventWait);
         std::fprintf(stderr, "swirl: cannot open the screen: %s\n", k.failure.c_str());
         return false;
     }
@@ -271,6 +273,7 @@ void closeScreen() {
     k.stopRequested = true;
     wakeEventWait(k.eventWait);
     k.windowThread.join();
+    closeWakeUp(k.eventWait);
     probe::writeReport();
 }
 
