@@ -130,6 +130,13 @@ def full_screen_run(probe, seconds=4.0):
             "window_cpu_pct": 100 * (cpu_end["swirl-window"] - cpu_start["swirl-window"]) / ((wall_end - wall_start) * 1e9)}
 
 
+def browser_figures(web_dir):
+    """The web build in Chromium, by the browser test's --measure mode."""
+    test = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web", "browser_test.mjs")
+    out = subprocess.run(["node", test, web_dir, "-", "--measure", "10"], capture_output=True, text=True, check=True).stdout
+    return json.loads(out.strip().splitlines()[-1])
+
+
 def micro_benchmarks(micro):
     """The micro-benchmarks, in an X server of their own for the ones that open the window."""
     server = XServer()
@@ -205,6 +212,17 @@ def main():
     ]
     for name, result in micro_results.items():
         lines.append(f"| {name} | {result['real_time']:.1f} {result['time_unit']} |")
+    web_dir = os.environ.get("SWIRL_WEB_DIR")
+    if web_dir:
+        web = browser_figures(web_dir)
+        lines += ["", "In the browser (the web build in headless Chromium, 10 s):", "", "| what | measured | limit | ratio |",
+                  "|---|---|---|---|",
+                  row("cycles per second", f"{web['cycles_per_s']:.1f}",
+                      f"1000 / (5 + t) = {web['limit_cycles_per_s']:.1f} (t = {web['cycle_compute_ms'] * 1000:.0f} µs)",
+                      f"{web['cycles_per_s'] / web['limit_cycles_per_s']:.3f}"),
+                  row("what `emscripten_sleep(5)` really waits", f"{web['sleep_5ms_really_ms']:.2f} ms", "5 ms",
+                      f"{web['sleep_5ms_really_ms'] / 5:.3f}"),
+                  row("the page's main thread, busy", f"{web['page_main_thread_cpu_pct']:.1f} % of a core", "(reported)", "")]
     lines += ["", "Two figures have the kernel as their floor, measured in the same run with a bare 5 ms `clock_nanosleep`",
               "(1 ns timer slack) in a loop: its wake-up overshoot bounds the cycle rate (second row), and its CPU",
               "time, the scheduler's work of putting the thread to sleep and waking it 200 times a second, is counted",

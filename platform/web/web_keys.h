@@ -1,0 +1,12 @@
+#pragma once
+// Browser key events (KeyboardEvent.key and .code) in the keyboard rules' own terms.
+
+#include <string_view>
+
+#include "keyboard.h"
+
+namespace swirl {
+
+KeyName keyNameOf(std::string_view key, std::string_view code);
+
+}  // namespace swirl

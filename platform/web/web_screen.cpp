@@ -1,0 +1,151 @@
+// The kit in a web page. There is no window thread: the page's own event loop refreshes the
+// canvas every 10 ms and delivers keys while the demo sleeps in pauseMs, so nothing here is
+// touched by two threads. The page calls the exports below; the demo calls the kit's six
+// operations as on the desktop.
+
+#include <emscripten.h>
+
+#include <array>
+#include <bitset>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "framebuffer.h"
+#include "key_queue.h"
+#include "keyboard.h"
+#include "line.h"
+#include "palette.h"
+#include "screen.h"
+#include "web_keys.h"
+
+namespace swirl {
+
+namespace {
+
+struct WebKit {
+    bool open = false;
+    Framebuffer frame;
+    KeyQueue keys;
+    KeyboardState keyboard;
+    std::unordered_map<std::string, uint16_t> physicalKeys;  // KeyboardEvent.code to a number
+    std::bitset<kPhysicalKeyCount> down;
+    std::array<uint32_t, kScreenWidth * kScreenHeight> rgba{};  // what the canvas shows
+    double cycles = 0, pausedMs = 0;
+};
+
+WebKit& kit() {
+    static WebKit instance;
+    return instance;
+}
+
+uint16_t physicalKeyOf(std::string_view code) {
+    auto& keys = kit().physicalKeys;
+    const auto [where, added] = keys.try_emplace(std::string(code), static_cast<uint16_t>(keys.size()));
+    return where->second < kPhysicalKeyCount ? where->second : kPhysicalKeyCount - 1;
+}
+
+EM_JS(void, tellPageStarted, (), { swirlPage.started(); });
+EM_JS(void, tellPageEnded, (), { swirlPage.ended(); });
+
+}  // namespace
+
+bool openScreen() {
+    WebKit& k = kit();
+    k.frame = freshFramebuffer();
+    k.keys = {};
+    k.open = true;
+    std::atexit(closeScreen);
+    tellPageStarted();
+    return true;
+}
+
+void closeScreen() {
+    if (!kit().open) return;
+    kit().open = false;
+    tellPageEnded();  // the page shows the last picture and says the demo ended
+}
+
+KeyText pollKey() { return kit().open ? popKey(kit().keys) : KeyText{}; }
+
+void pauseMs(int32_t milliseconds) {
+    const double start = emscripten_get_now();
+    emscripten_sleep(static_cast<unsigned>(milliseconds > 0 ? milliseconds : 0));  // the page runs meanwhile
+    kit().pausedMs += emscripten_get_now() - start;
+    kit().cycles += 1;
+}
+
+void setPaletteEntry(int32_t index, uint32_t packedColour) {
+    if (kit().open) setPaletteEntryOn(kit().frame, index, packedColour);
+}
+
+void drawLine(float x1, float y1, float x2, float y2, int32_t colour) {
+    if (kit().open) drawLineOn(kit().frame, x1, y1, x2, y2, colour);
+}
+
+}  // namespace swirl
+
+using namespace swirl;
+
+extern "C" {
+
+// The changed rows in RGBA for the canvas: top × 65536 + bottom, or -1 when none changed.
+EMSCRIPTEN_KEEPALIVE int swirl_refresh() {
+    WebKit& k = kit();
+    const RowBand band = k.frame.changedRows;
+    k.frame.changedRows = {};
+    k.frame.paletteChanged = false;
+    if (band.empty()) return -1;
+    std::array<uint32_t, kPaletteSize> colours;
+    for (size_t i = 0; i < kPaletteSize; ++i) {
+        const Rgb c = k.frame.palette[i];
+        colours[i] = 0xFF000000u | uint32_t{c.blue} << 16 | uint32_t{c.green} << 8 | c.red;
+    }
+    for (int y = band.top; y <= band.bottom; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            k.rgba[static_cast<size_t>(y * kScreenWidth + x)] = colours[k.frame.pixels[static_cast<size_t>(y)][static_cast<size_t>(x)]];
+    return band.top << 16 | band.bottom;
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t* swirl_pixels() { return kit().rgba.data(); }
+
+// A keydown: true when the demo takes the key, so the page keeps the browser's own use of it.
+EMSCRIPTEN_KEEPALIVE int swirl_key_down(const char* key, const char* code, int shift, int ctrl, int alt, int repeat) {
+    WebKit& k = kit();
+    const uint16_t physical = physicalKeyOf(code);
+    // A repeat of a key whose press never came here was held before the page had the keys.
+    if (repeat && !k.down.test(physical)) k.keyboard.heldSinceFocus.set(physical);
+    k.down.set(physical);
+    const std::string_view text = key;
+    const KeyName name = keyNameOf(text, code);
+    char32_t symbol = 0;
+    if (name == KeyName::character && text.size() == 1) symbol = static_cast<char32_t>(std::tolower(static_cast<unsigned char>(text[0])));
+    // The browser has already applied Num Lock to the keypad: it reports cursor keys or digits.
+    const KeyEvent event{name, symbol, physical, {shift != 0, ctrl != 0, alt != 0, true}, repeat != 0};
+    const bool held = k.keyboard.heldSinceFocus.test(physical);
+    const KeyPressResult result = translateKeyPress(event);
+    onKeyPress(k.keyboard, event, k.keys);
+    if (k.keyboard.textAwaited) onTextTyped(k.keyboard, text, k.keys);  // the browser typed it already
+    return !held && (result.awaitsText || !result.text.empty());
+}
+
+EMSCRIPTEN_KEEPALIVE void swirl_key_up(const char* code) {
+    const uint16_t physical = physicalKeyOf(code);
+    kit().down.reset(physical);
+    onKeyRelease(kit().keyboard, physical);
+}
+
+EMSCRIPTEN_KEEPALIVE void swirl_close_request() { onCloseRequest(kit().keys); }
+
+EMSCRIPTEN_KEEPALIVE void swirl_focus_lost() {
+    kit().down.reset();
+    onFocusGained(kit().keyboard, {});
+}
+
+// For the benchmarks: cycles run so far and the time spent in their pauses.
+EMSCRIPTEN_KEEPALIVE double swirl_cycles() { return kit().cycles; }
+EMSCRIPTEN_KEEPALIVE double swirl_paused_ms() { return kit().pausedMs; }
+
+}  // extern "C"

@@ -1,0 +1,204 @@
+// The web build of swirl in a real Chromium: the canvas shows exactly the demo's screen, the
+// background starts in the ramp's colour, a key or Stop ends the demo and the page says so,
+// and Shift, Alt+a and F10 do not. With --measure it reports the cycle rate and the timers.
+//
+// node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS]
+
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+import { inflateSync } from "node:zlib";
+import { chromium } from "playwright-core";
+
+const [webDir, render, flag, seconds] = process.argv.slice(2);
+const RAMP_BACKGROUND = "64,0,4";
+
+function serve(root) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
+    const file = path === "/" ? "index.html" : path;
+    try {
+      const body = readFileSync(join(root, file));
+      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+function readPalettePng(path) {
+  const data = readFileSync(path);
+  let position = 8, width = 0, height = 0, palette = [];
+  const compressed = [];
+  while (position < data.length) {
+    const length = data.readUInt32BE(position), kind = data.toString("latin1", position + 4, position + 8);
+    const body = data.subarray(position + 8, position + 8 + length);
+    if (kind === "IHDR") [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+    if (kind === "PLTE") for (let i = 0; i < body.length; i += 3) palette.push(`${body[i]},${body[i + 1]},${body[i + 2]}`);
+    if (kind === "IDAT") compressed.push(body);
+    position += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(compressed));
+  const pixels = Buffer.alloc(width * height);
+  for (let y = 0; y < height; y++) {
+    if (raw[y * (width + 1)] !== 0) throw new Error("expected unfiltered rows");
+    raw.copy(pixels, y * width, y * (width + 1) + 1, (y + 1) * (width + 1));
+  }
+  return { palette, pixels };
+}
+
+async function canvasColours(page) {
+  const rgba = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    return Array.from(canvas.getContext("2d").getImageData(0, 0, 320, 200).data);
+  });
+  const colours = [];
+  for (let i = 0; i < rgba.length; i += 4) colours.push(`${rgba[i]},${rgba[i + 1]},${rgba[i + 2]}`);
+  return colours;
+}
+
+function mostCommon(colours) {
+  const counts = new Map();
+  for (const c of colours) counts.set(c, (counts.get(c) || 0) + 1);
+  return [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0];
+}
+
+async function openDemo(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  await page.goto(url);
+  await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Running"));
+  await page.waitForFunction(() => {
+    const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 1, 1).data;
+    return d[0] + d[1] + d[2] > 0;  // the first refresh after start-up
+  });
+  return page;
+}
+
+const ended = (page) => page.evaluate(() => document.body.dataset.ended === "true");
+
+const cases = {
+  async "the background starts in the ramp's colour"(browser, url) {
+    const page = await openDemo(browser, url);
+    const background = mostCommon(await canvasColours(page));
+    if (background !== RAMP_BACKGROUND) throw new Error(`background ${background}`);
+    await page.close();
+  },
+
+  async "the canvas shows exactly the demo's screen"(browser, url) {
+    const page = await openDemo(browser, url);
+    await page.waitForTimeout(300);
+    const shot = await canvasColours(page);
+    await page.close();
+    const folder = mkdtempSync(join(tmpdir(), "swirl-web-"));
+    try {
+      const best = (first, every, count) => {
+        execFileSync(render, ["--steps", `${first}`, "--every", `${every}`, "--count", `${count}`, "-o", join(folder, "f-%05d.png")]);
+        let winner = [Infinity, 0];
+        for (let i = 1; i <= count; i++) {
+          const { palette, pixels } = readPalettePng(join(folder, `f-${String(i).padStart(5, "0")}.png`));
+          let differ = 0;
+          for (let p = 0; p < pixels.length; p++) if (palette[pixels[p]] !== shot[p]) differ++;
+          if (differ < winner[0]) winner = [differ, first + (i - 1) * every];
+        }
+        return winner;
+      };
+      const [, cycleSteps] = best(120, 120, 600);
+      const [differ, steps] = best(Math.max(1, cycleSteps - 120), 1, 241);
+      console.log(`  the canvas matches step ${steps} but for ${differ} pixels`);
+      if (differ > 6) throw new Error(`the closest step, ${steps}, differs in ${differ} pixels`);
+    } finally {
+      rmSync(folder, { recursive: true });
+    }
+  },
+
+  async "a key ends the demo and the page says so"(browser, url) {
+    const page = await openDemo(browser, url);
+    await page.keyboard.press("q");
+    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    const text = await page.textContent("#status");
+    if (!/ended/.test(text)) throw new Error(`status ${text}`);
+    const stillThere = mostCommon(await canvasColours(page));
+    if (stillThere === "0,0,0") throw new Error("the last picture is gone");
+    await page.close();
+  },
+
+  async "Stop ends the demo"(browser, url) {
+    const page = await openDemo(browser, url);
+    await page.click("#stop");
+    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    await page.close();
+  },
+
+  async "Shift, Alt+a and F10 do not end it"(browser, url) {
+    const page = await openDemo(browser, url);
+    for (const key of ["Shift", "Alt+a", "F10", "Control", "Alt"]) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(300);
+      if (await ended(page)) throw new Error(`${key} ended the demo`);
+    }
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    await page.close();
+  },
+};
+
+async function measure(browser, url, duration) {
+  const page = await openDemo(browser, url);
+  const session = await page.context().newCDPSession(page);
+  await session.send("Performance.enable");
+  const sample = async () => {
+    const metrics = Object.fromEntries((await session.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+    const [cycles, paused] = await page.evaluate(() => [Module._swirl_cycles(), Module._swirl_paused_ms()]);
+    return { time: performance.now(), busy: metrics.TaskDuration, cycles, paused };
+  };
+  const start = await sample();
+  await page.waitForTimeout(duration * 1000);
+  const end = await sample();
+  const wall = (end.time - start.time) / 1000;
+  const cycles = end.cycles - start.cycles;
+  const sleep = (end.paused - start.paused) / cycles;
+  const compute = (wall * 1000 - (end.paused - start.paused)) / cycles;
+  console.log(JSON.stringify({
+    cycles_per_s: cycles / wall,
+    sleep_5ms_really_ms: sleep,
+    cycle_compute_ms: compute,
+    limit_cycles_per_s: 1000 / (5 + compute),
+    page_main_thread_cpu_pct: (100 * (end.busy - start.busy)) / wall,
+  }));
+  await page.close();
+}
+
+const server = await serve(webDir);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim(),
+  args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+});
+let passed = 0, failed = 0;
+try {
+  if (flag === "--measure") {
+    await measure(browser, url, Number(seconds || 10));
+  } else {
+    for (const [name, run] of Object.entries(cases)) {
+      try {
+        await run(browser, url);
+        passed++;
+        console.log(`ok ${name}`);
+      } catch (error) {
+        failed++;
+        console.log(`FAILED ${name}: ${error.message}`);
+      }
+    }
+    console.log(`${passed} passed, ${failed} failed`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(failed === 0 ? 0 : 1);

@@ -1,0 +1,94 @@
+// The page around the demo: scales the canvas by whole pixels, copies the changed rows of the
+// screen to it every 10 ms, hands keys to the demo, and offers Stop and Full screen.
+"use strict";
+
+const swirlPage = (() => {
+  const canvas = document.getElementById("screen");
+  const stage = document.getElementById("stage");
+  const status = document.getElementById("status");
+  const context = canvas.getContext("2d", { alpha: false });
+  const width = 320, height = 200;
+  let refreshTimer = 0, running = false, strings = 0;
+
+  // The largest whole factor that fits, so every screen pixel is a crisp square.
+  function fit() {
+    const factor = Math.max(1, Math.floor(Math.min(stage.clientWidth / width, stage.clientHeight / height)));
+    canvas.style.width = `${width * factor}px`;
+    canvas.style.height = `${height * factor}px`;
+  }
+
+  function refresh() {
+    const band = Module._swirl_refresh();
+    if (band < 0) return;
+    const top = band >> 16, bottom = band & 0xffff;
+    const rows = bottom - top + 1;
+    const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, Module._swirl_pixels() + top * width * 4, rows * width * 4);
+    context.putImageData(new ImageData(bytes.slice(), width, rows), 0, top);
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => {});
+  }
+
+  // Strings go to the demo through one buffer of its memory; nothing is allocated per key.
+  function put(text, offset) {
+    Module.stringToUTF8(text, strings + offset, 64);
+    return strings + offset;
+  }
+
+  function onKeyDown(event) {
+    if (!running) return;
+    if (event.altKey && event.key === "Enter") {
+      if (!event.repeat) toggleFullScreen();
+      event.preventDefault();
+      return;
+    }
+    const altGraph = event.getModifierState && event.getModifierState("AltGraph");
+    const taken = Module._swirl_key_down(put(event.key, 0), put(event.code, 64), event.shiftKey ? 1 : 0,
+                                         event.ctrlKey && !altGraph ? 1 : 0, event.altKey && !altGraph ? 1 : 0,
+                                         event.repeat ? 1 : 0);
+    if (taken) event.preventDefault();
+  }
+
+  function onKeyUp(event) {
+    if (running) Module._swirl_key_up(put(event.code, 64));
+  }
+
+  return {
+    started() {
+      running = true;
+      strings = Module._malloc(128);
+      fit();
+      refresh();
+      refreshTimer = setInterval(refresh, 10);
+      status.textContent = "Running: press any key, or Stop, to end it.";
+      window.addEventListener("keydown", onKeyDown);
+      window.addEventListener("keyup", onKeyUp);
+      window.addEventListener("blur", () => running && Module._swirl_focus_lost());
+    },
+    ended() {
+      running = false;
+      clearInterval(refreshTimer);
+      refresh();  // the last picture stays
+      document.body.dataset.ended = "true";
+      status.textContent = "The demo has ended.";
+      document.getElementById("stop").disabled = true;
+    },
+    stop() {
+      if (running) Module._swirl_close_request();
+    },
+    toggleFullScreen,
+    fit,
+  };
+})();
+
+var Module = {
+  print: () => {},
+  printErr: (text) => console.warn(text),
+};
+
+document.getElementById("stop").addEventListener("click", () => swirlPage.stop());
+document.getElementById("full").addEventListener("click", () => swirlPage.toggleFullScreen());
+window.addEventListener("resize", () => swirlPage.fit());
+document.addEventListener("fullscreenchange", () => swirlPage.fit());
