@@ -77,24 +77,23 @@ void BM_BuildRamp(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRamp);
 
-// The kit's poll, with the window thread running; skipped where no display is reachable.
-void BM_PollKeyWindowOpen(benchmark::State& state) {
+// The real window, opened once for the benchmarks that need it; they skip where no display is.
+bool windowOpenFor(benchmark::State& state) {
     static const bool open = openScreen();
-    if (!open) {
-        state.SkipWithError("no display");
-        return;
-    }
+    if (!open) state.SkipWithError("no display");
+    return open;
+}
+
+// The kit's poll, with the window thread running.
+void BM_PollKeyWindowOpen(benchmark::State& state) {
+    if (!windowOpenFor(state)) return;
     for (auto _ : state) benchmark::DoNotOptimize(pollKey());
 }
 BENCHMARK(BM_PollKeyWindowOpen);
 
 // The same, while the demo's drawing keeps every refresh busy with changed rows.
 void BM_PollKeyWhileDrawing(benchmark::State& state) {
-    static const bool open = openScreen();
-    if (!open) {
-        state.SkipWithError("no display");
-        return;
-    }
+    if (!windowOpenFor(state)) return;
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(pollKey());

@@ -13,25 +13,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
-from xharness import Demo, XServer  # noqa: E402
+from xharness import Demo, XServer, status_kb, thread_run_ns  # noqa: E402
 
 
-def thread_run_ns(pid):
-    """Nanoseconds on a CPU for each thread of the process, by thread name."""
-    times = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{tid}/comm") as comm, open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
-            name = comm.read().strip()
-            times[name if name == "swirl-window" else "demo"] = int(stat.read().split()[0])
-    return times
-
-
-def status_kb(pid, field):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
+def demo_and_window_ns(pid):
+    """CPU time of the demo's thread (the process's first) and of the kit's window thread."""
+    times = thread_run_ns(pid)
+    window = times.pop("swirl-window", 0)
+    return {"demo": sum(times.values()), "swirl-window": window}
 
 
 def read_report(path):
@@ -66,9 +55,9 @@ def one_run(probe, seconds):
         demo.focus()
         pid = demo.process.pid
         time.sleep(1.0)
-        cpu_start, wall_start, rss_start = thread_run_ns(pid), time.monotonic(), status_kb(pid, "VmRSS")
+        cpu_start, wall_start, rss_start = demo_and_window_ns(pid), time.monotonic(), status_kb(pid, "VmRSS")
         time.sleep(seconds - 1.0)
-        cpu_end, wall_end, rss_end = thread_run_ns(pid), time.monotonic(), status_kb(pid, "VmRSS")
+        cpu_end, wall_end, rss_end = demo_and_window_ns(pid), time.monotonic(), status_kb(pid, "VmRSS")
         peak = status_kb(pid, "VmHWM")
         pressed = time.monotonic()
         server.chord("q")
@@ -115,9 +104,9 @@ def full_screen_run(probe, seconds=4.0):
         server.wait_for(lambda: demo.size() == (1920, 1080), "no full screen", timeout=5)
         time.sleep(0.5)
         pid = demo.process.pid
-        cpu_start, wall_start = thread_run_ns(pid), time.monotonic()
+        cpu_start, wall_start = demo_and_window_ns(pid), time.monotonic()
         time.sleep(seconds)
-        cpu_end, wall_end = thread_run_ns(pid), time.monotonic()
+        cpu_end, wall_end = demo_and_window_ns(pid), time.monotonic()
         server.chord("q")
         demo.wait_exit()
         probe_data = read_report(report)

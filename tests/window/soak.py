@@ -10,23 +10,11 @@ import random
 import sys
 import time
 
-from xharness import Demo, XServer, check
+from xharness import Demo, XServer, check, status_kb, thread_run_ns
 
 
 def run_ns(pid):
-    total = 0
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
-            total += int(stat.read().split()[0])
-    return total
-
-
-def status_kb(pid, field):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
+    return sum(thread_run_ns(pid).values())
 
 
 def main():

@@ -232,6 +232,25 @@ def write_png(path, rows):
                   + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def thread_run_ns(pid):
+    """Nanoseconds on a CPU, kernel time included, for each thread of a process, by thread name."""
+    times = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{tid}/comm") as comm, open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
+            name = comm.read().strip()
+            times[name] = times.get(name, 0) + int(stat.read().split()[0])
+    return times
+
+
+def status_kb(pid, field):
+    """A kB figure of /proc/PID/status, such as VmRSS or VmHWM."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
 def read_palette_png(path):
     """An 8-bit palette PNG as (width, height, palette of (r, g, b), pixel indices as bytes)."""
     with open(path, "rb") as source:
