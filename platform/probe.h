@@ -7,6 +7,7 @@
 namespace swirl::probe {
 
 #ifdef SWIRL_PROBE
+inline constexpr bool kEnabled = true;
 void pauseBegins();
 void pauseEnds();
 void paletteEntrySet();
@@ -15,6 +16,7 @@ void refreshed(int64_t nanoseconds, bool fullScreen);
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
+inline constexpr bool kEnabled = false;
 inline void pauseBegins() {}
 inline void pauseEnds() {}
 inline void paletteEntrySet() {}

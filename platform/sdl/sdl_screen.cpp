@@ -153,11 +153,14 @@ struct WindowThread {
             kit.frame.changedRows = {};
             kit.frame.paletteChanged = false;
         }
-        if (!band.empty() || paletteChanged || view.redrawAll) {
+        if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
+        if constexpr (probe::kEnabled) {
             const auto start = std::chrono::steady_clock::now();
             showRows(view, band, paletteChanged);
-            probe::refreshed(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(),
-                             fullScreen());
+            const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+            probe::refreshed(took.count(), fullScreen());
+        } else {
+            showRows(view, band, paletteChanged);
         }
     }
 
@@ -191,6 +194,12 @@ struct WindowThread {
     }
 };
 
+void failToStart(Kit& k, const char* why) {
+    reportStart(k, StartState::failed, why);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
 void windowThreadMain(Kit& k, std::string title) {
 #ifdef __linux__
     pthread_setname_np(pthread_self(), "swirl-window");  // for ps, top and the benchmarks
@@ -201,24 +210,11 @@ void windowThreadMain(Kit& k, std::string title) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reportStart(k, StartState::failed, SDL_GetError());
-        return;
-    }
-    if (!showsAnything()) {
-        reportStart(k, StartState::failed, "no display to show a window on (is DISPLAY set?)");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
-        return;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failToStart(k, SDL_GetError());
+    if (!showsAnything()) return failToStart(k, "no display to show a window on (is DISPLAY set?)");
     WindowThread thread{k, {}, {}, {}, {}};
     thread.view.window = createWindow(title);
-    if (thread.view.window == nullptr) {
-        reportStart(k, StartState::failed, SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
-        return;
-    }
+    if (thread.view.window == nullptr) return failToStart(k, SDL_GetError());
     thread.refresh();  // the surface exists before the window is shown
     startHeldKeyWatch(thread.heldKeys, thread.view.window);
     startEventWait(k.eventWait, thread.view.window);
