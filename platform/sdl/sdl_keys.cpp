@@ -56,7 +56,7 @@ KeyName nameOf(SDL_Keycode key) {
         case SDLK_SCROLLLOCK: return KeyName::scrollLock;
         default:
             // Keys that type something have their character as key code.
-            if ((key & SDLK_SCANCODE_MASK) == 0 && key >= ' ' && key != SDLK_DELETE) return KeyName::character;
+            if ((key & SDLK_SCANCODE_MASK) == 0 && key >= ' ') return KeyName::character;
             return KeyName::unknown;
     }
 }
