@@ -101,12 +101,13 @@ KeyPressResult translateKeyPress(const KeyEvent& event) {
     return {};
 }
 
-void onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {
+bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {
     state.textAwaited = false;
-    if (event.physicalKey >= kPhysicalKeyCount || state.heldSinceFocus.test(event.physicalKey)) return;
+    if (event.physicalKey >= kPhysicalKeyCount || state.heldSinceFocus.test(event.physicalKey)) return false;
     const KeyPressResult result = translateKeyPress(event);
     pushKey(out, result.text);
     state.textAwaited = result.awaitsText;
+    return result.awaitsText || !result.text.empty();
 }
 
 void onKeyRelease(KeyboardState& state, uint16_t physicalKey) {
@@ -118,7 +119,7 @@ void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out) {
     state.textAwaited = false;
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const size_t length = utf8SequenceLength(lead);
         char32_t codePoint = lead < 0x80 ? lead : lead & (0x3Fu >> (length - 1));
         for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
             codePoint = codePoint << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
@@ -128,9 +129,13 @@ void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out) {
     }
 }
 
-void onFocusGained(KeyboardState& state, const std::bitset<kPhysicalKeyCount>& keysDown) {
-    state.heldSinceFocus = keysDown;
+void onFocusGained(KeyboardState& state) {
+    state.heldSinceFocus.reset();
     state.textAwaited = false;
+}
+
+void markHeldSinceFocus(KeyboardState& state, uint16_t physicalKey) {
+    if (physicalKey < kPhysicalKeyCount) state.heldSinceFocus.set(physicalKey);
 }
 
 void onCloseRequest(KeyQueue& out) { pushKey(out, kCloseRequest); }

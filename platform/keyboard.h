@@ -51,12 +51,20 @@ struct KeyboardState {
     bool textAwaited = false;
 };
 
-void onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out);
+// True when the demo takes the key: it gave a key text or awaits the key's typed text.
+bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out);
 void onKeyRelease(KeyboardState& state, uint16_t physicalKey);
+// The length of the UTF-8 sequence that begins with this byte (1 for a stray byte).
+constexpr size_t utf8SequenceLength(unsigned char lead) {
+    return lead < 0xC0 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
 // UTF-8 text typed by the last key press; each character gives one code (Latin-1, else '?').
 void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out);
-// Keys already down when the window gets the keyboard are not keystrokes to the demo.
-void onFocusGained(KeyboardState& state, const std::bitset<kPhysicalKeyCount>& keysDown);
+// A new focus starts with no key held; the window layer, which can tell, marks the keys that
+// were already down then. Those are not keystrokes to the demo until released once.
+void onFocusGained(KeyboardState& state);
+void markHeldSinceFocus(KeyboardState& state, uint16_t physicalKey);
 void onCloseRequest(KeyQueue& out);
 
 }  // namespace swirl

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 namespace swirl::probe {
@@ -32,7 +33,7 @@ std::atomic<size_t> refreshes{0};
 int64_t paletteCalls = 0, firstRebuild = -1;
 std::atomic<int64_t> shown{-1};
 
-void printSeries(FILE* out, const char* name, const std::vector<int64_t>& values) {
+void printSeries(FILE* out, const char* name, std::span<const int64_t> values) {
     std::fprintf(out, "%s", name);
     for (const int64_t v : values) std::fprintf(out, " %lld", static_cast<long long>(v));
     std::fprintf(out, "\n");
@@ -62,8 +63,8 @@ void writeReport() {
     if (out == nullptr) return;
     std::fprintf(out, "window_shown_ns %lld\nfirst_rebuild_ns %lld\nend_ns %lld\n", static_cast<long long>(shown.load()),
                  static_cast<long long>(firstRebuild), static_cast<long long>(now()));
-    printSeries(out, "pause_start_ns", std::vector<int64_t>(pauseStart.begin(), pauseStart.begin() + static_cast<long>(pauses)));
-    printSeries(out, "pause_end_ns", std::vector<int64_t>(pauseEnd.begin(), pauseEnd.begin() + static_cast<long>(pauses)));
+    printSeries(out, "pause_start_ns", std::span(pauseStart).first(pauses));
+    printSeries(out, "pause_end_ns", std::span(pauseEnd).first(pauses));
     const size_t n = std::min(refreshes.load(), kRefreshes);
     std::vector<int64_t> window, full;
     for (size_t i = 0; i < n; ++i) (refreshFull[i] ? full : window).push_back(refreshCost[i]);

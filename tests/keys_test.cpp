@@ -154,9 +154,8 @@ TEST_F(KeyboardTest, RepeatsAddKeys) {
 }
 
 TEST_F(KeyboardTest, KeyHeldWhenFocusArrivesCountsOnlyAfterItsRelease) {
-    std::bitset<kPhysicalKeyCount> down;
-    down.set(40);
-    onFocusGained(state, down);
+    onFocusGained(state);
+    markHeldSinceFocus(state, 40);
     KeyEvent enter = press(KeyName::enter, {}, 0, 40);
     onKeyPress(state, enter, out);
     enter.repeat = true;
@@ -170,9 +169,8 @@ TEST_F(KeyboardTest, KeyHeldWhenFocusArrivesCountsOnlyAfterItsRelease) {
 }
 
 TEST_F(KeyboardTest, HeldCharacterKeyTypesNothingUntilReleased) {
-    std::bitset<kPhysicalKeyCount> down;
-    down.set(4);
-    onFocusGained(state, down);
+    onFocusGained(state);
+    markHeldSinceFocus(state, 4);
     onKeyPress(state, press(KeyName::character, {}, 'a', 4), out);
     onTextTyped(state, "a", out);
     EXPECT_FALSE(hasKeys(out));

@@ -1,6 +1,6 @@
 #include "event_wait.h"
 
-#include <SDL_syswm.h>
+#include "x11_display.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <fcntl.h>
@@ -40,14 +40,12 @@ void closeWakeUp(EventWait& wait) {
 }
 
 void startEventWait(EventWait& wait, SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (wait.wakeRead < 0 || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    wait.display = info.info.x11.display;
-    wait.connection = ConnectionNumber(static_cast<Display*>(info.info.x11.display));
+    if (wait.wakeRead < 0) return;
+    wait.display = x11DisplayOf(window);
+    if (wait.display == nullptr) return;
+    wait.connection = ConnectionNumber(static_cast<Display*>(wait.display));
     XSetIOErrorHandler(onDisplayLost);
 }
-
 
 bool waitForEvents(EventWait& wait, int timeoutMs) {
     if (wait.display == nullptr) return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;

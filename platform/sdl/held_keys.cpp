@@ -1,6 +1,6 @@
 #include "held_keys.h"
 
-#include <SDL_syswm.h>
+#include "x11_display.h"
 
 namespace swirl {
 
@@ -12,10 +12,8 @@ void noteKeysDown(HeldKeyWatch& watch, const char (&keys)[32]) {
 }  // namespace
 
 void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    watch.display = info.info.x11.display;
+    watch.display = x11DisplayOf(window);
+    if (watch.display == nullptr) return;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     char keys[32] = {};
     XQueryKeymap(static_cast<Display*>(watch.display), keys);

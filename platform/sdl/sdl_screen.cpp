@@ -108,7 +108,7 @@ struct WindowThread {
             case SDL_SYSWMEVENT: onSystemEvent(heldKeys, *event.syswm.msg); break;
             case SDL_KEYDOWN:
                 if (isFullScreenToggle(event.key)) setFullScreen(!fullScreen());
-                if (takeHeldPress(heldKeys)) keyboard.heldSinceFocus.set(event.key.keysym.scancode);
+                if (takeHeldPress(heldKeys)) markHeldSinceFocus(keyboard, static_cast<uint16_t>(event.key.keysym.scancode));
                 onKeyPress(keyboard, keyEventFrom(event.key), arrived);
                 break;
             case SDL_KEYUP: onKeyRelease(keyboard, static_cast<uint16_t>(event.key.keysym.scancode)); break;
@@ -117,9 +117,9 @@ struct WindowThread {
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: onCloseRequest(arrived); break;
-                    // SDL's own key state is no guide here: it already holds presses made after the
-                    // focus came. The held keys come from the window system's key map instead.
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: onFocusGained(keyboard, {}); break;
+                    // SDL's own key state is no guide to the held keys: it already holds presses
+                    // made after the focus came. They come from the window system's key map instead.
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: onFocusGained(keyboard); break;
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         SDL_RestoreWindow(view.window);
                         setFullScreen(true);

@@ -28,9 +28,7 @@ constexpr std::array<std::pair<std::string_view, KeyName>, 44> kNamedKeys{{
 // One character, in UTF-8: what the key types.
 bool isOneCharacter(std::string_view key) {
     if (key.empty()) return false;
-    const auto lead = static_cast<unsigned char>(key[0]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    return key.size() == length;
+    return key.size() == utf8SequenceLength(static_cast<unsigned char>(key[0]));
 }
 
 }  // namespace

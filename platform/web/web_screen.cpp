@@ -116,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE int swirl_key_down(const char* key, const char* code, int s
     WebKit& k = kit();
     const uint16_t physical = physicalKeyOf(code);
     // A repeat of a key whose press never came here was held before the page had the keys.
-    if (repeat && !k.down.test(physical)) k.keyboard.heldSinceFocus.set(physical);
+    if (repeat && !k.down.test(physical)) markHeldSinceFocus(k.keyboard, physical);
     k.down.set(physical);
     const std::string_view text = key;
     const KeyName name = keyNameOf(text, code);
@@ -124,11 +124,9 @@ EMSCRIPTEN_KEEPALIVE int swirl_key_down(const char* key, const char* code, int s
     if (name == KeyName::character && text.size() == 1) symbol = static_cast<char32_t>(std::tolower(static_cast<unsigned char>(text[0])));
     // The browser has already applied Num Lock to the keypad: it reports cursor keys or digits.
     const KeyEvent event{name, symbol, physical, {shift != 0, ctrl != 0, alt != 0, true}, repeat != 0};
-    const bool held = k.keyboard.heldSinceFocus.test(physical);
-    const KeyPressResult result = translateKeyPress(event);
-    onKeyPress(k.keyboard, event, k.keys);
+    const bool taken = onKeyPress(k.keyboard, event, k.keys);
     if (k.keyboard.textAwaited) onTextTyped(k.keyboard, text, k.keys);  // the browser typed it already
-    return !held && (result.awaitsText || !result.text.empty());
+    return taken;
 }
 
 EMSCRIPTEN_KEEPALIVE void swirl_key_up(const char* code) {
@@ -141,7 +139,7 @@ EMSCRIPTEN_KEEPALIVE void swirl_close_request() { onCloseRequest(kit().keys); }
 
 EMSCRIPTEN_KEEPALIVE void swirl_focus_lost() {
     kit().down.reset();
-    onFocusGained(kit().keyboard, {});
+    onFocusGained(kit().keyboard);
 }
 
 // For the benchmarks: cycles run so far and the time spent in their pauses.

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // Key numbers past the table name no key: those presses are dropped.
                 const bool held = event.physicalKey >= kPhysicalKeyCount || state.heldSinceFocus.test(event.physicalKey);
                 const size_t before = queue.count;
-                onKeyPress(state, event, queue);
+                if (onKeyPress(state, event, queue) && held) std::abort();  // a held key is never taken
                 // A character key, not held, without Ctrl or Alt, gives its text with the next text event.
                 if (event.name == KeyName::character && !held && !event.modifiers.ctrl && !event.modifiers.alt) {
                     if (!state.textAwaited) std::abort();
@@ -48,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 3: {
-                std::bitset<kPhysicalKeyCount> down;
-                for (int k = next() % 8; k > 0; --k) down.set(static_cast<size_t>(next() | (next() & 1) << 8));
-                onFocusGained(state, down);
+                onFocusGained(state);
+                for (int k = next() % 8; k > 0; --k) markHeldSinceFocus(state, static_cast<uint16_t>(next() | (next() & 3) << 8));
                 break;
             }
             case 4:
