@@ -1,4 +1,5 @@
-#include "headless_run.h"
+// SPDX-License-Identifier: MIT
+#include "app/headless_run.h"
 
 namespace swirl {
 

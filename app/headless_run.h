@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The demo's logic with no window: the same steps drawn into a framebuffer of its own, with
 // no pauses and no keys, for tests, benchmarks and offline rendering.
 
 #include <cstdint>
 
-#include "framebuffer.h"
-#include "key_text.h"
-#include "line.h"
-#include "main_loop.h"
-#include "palette.h"
+#include "app/main_loop.h"
+#include "platform/framebuffer.h"
+#include "platform/key_text.h"
+#include "platform/line.h"
+#include "platform/palette.h"
 
 namespace swirl {
 

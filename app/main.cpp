@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // swirl: draws tiny line segments from the digits of a factorial odometer's running
 // product until a key is pressed or the window is closed. Takes no arguments.
 
-#include "main_loop.h"
-#include "screen.h"
+#include "app/main_loop.h"
+#include "platform/screen.h"
 
 namespace {
 
-// The demo's view of the window kit.
-struct DesktopKit {
+// The kit of platform/screen.h, whichever backend this build links: desktop or web page.
+struct ScreenKit {
     bool openScreen() { return swirl::openScreen(); }
     swirl::KeyText pollKey() { return swirl::pollKey(); }
     void pauseMs(int32_t milliseconds) { swirl::pauseMs(milliseconds); }
@@ -17,7 +18,7 @@ struct DesktopKit {
 
 int runDemo() {
     swirl::MainLoop loop{};  // every field zero before start-up
-    DesktopKit kit;
+    ScreenKit kit;
     return swirl::runMainLoop(loop, kit);  // the screen closes as the program ends
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The demo's whole control flow: start-up, cycles of 120 steps with a 5 ms pause between
 // them, and the exit path at the first pending key. Written against any kit that offers
@@ -7,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "digit_plotter.h"
-#include "factorial_odometer.h"
-#include "key_text.h"
-#include "palette_ramp.h"
+#include "pattern/digit_plotter.h"
+#include "pattern/factorial_odometer.h"
+#include "pattern/palette_ramp.h"
+#include "platform/key_text.h"
 
 namespace swirl {
 

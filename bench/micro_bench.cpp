@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the demo's hot paths: a step, a cycle, the line rule, the ramp, the
 // kit's key poll (alone and against a refreshing window) and the precision of the pause.
 
@@ -10,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "headless_run.h"
-#include "line.h"
-#include "palette_ramp.h"
-#include "screen.h"
+#include "app/headless_run.h"
+#include "pattern/palette_ramp.h"
+#include "platform/line.h"
+#include "platform/screen.h"
 
 #ifdef __linux__
 #include <sys/prctl.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Whole-program benchmark: the real demo (its probe build) in Xvfb, measured from outside
 and by the probe's own timings. Writes docs/benchmarks.md and prints the same table.
 

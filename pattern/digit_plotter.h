@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns digits into tiny line segments: five channels take the digits in turn; channels
 // 0..3 move positions and extents, channel 4 moves the ink and draws a mirrored pair.

@@ -1,4 +1,5 @@
-#include "factorial_odometer.h"
+// SPDX-License-Identifier: MIT
+#include "pattern/factorial_odometer.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The factorial-base odometer: wheel j runs 1..j for j = 2..topWheel, and `product`
 // follows the wheels by exact multiply/divide at every move instead of being recomputed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 64-entry mirrored colour ramp: built at start-up and, from the 33 768th step on,
 // rebuilt every 1000 steps one level further along a back-and-forth course.

@@ -1,8 +1,9 @@
-#include "framebuffer.h"
+// SPDX-License-Identifier: MIT
+#include "platform/framebuffer.h"
 
 #include <algorithm>
 
-#include "palette.h"
+#include "platform/palette.h"
 
 namespace swirl {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One 320 × 200 page of 8-bit palette indices, its 256-entry palette and the band of
 // rows changed since the display last took them.

@@ -1,4 +1,5 @@
-#include "key_queue.h"
+// SPDX-License-Identifier: MIT
+#include "platform/key_queue.h"
 
 namespace swirl {
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pending keys: at most 15 wait, and a key that arrives when 15 wait drops the oldest.
 
 #include <array>
 #include <cstddef>
 
-#include "key_text.h"
+#include "platform/key_text.h"
 
 namespace swirl {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a keystroke gives the demo: one character code, or code 0 and an extended code.
 

@@ -1,4 +1,5 @@
-#include "keyboard.h"
+// SPDX-License-Identifier: MIT
+#include "platform/keyboard.h"
 
 #include <array>
 

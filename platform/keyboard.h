@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keystrokes to key texts, free of any window system: the window layer describes each
 // key event in these plain terms and the rules below decide what the demo is given.
@@ -6,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "key_queue.h"
-#include "key_text.h"
+#include "platform/key_queue.h"
+#include "platform/key_text.h"
 
 namespace swirl {
 

@@ -1,4 +1,5 @@
-#include "line.h"
+// SPDX-License-Identifier: MIT
+#include "platform/line.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Solid lines on the page: Cohen–Sutherland clipping to the whole screen, then Bresenham
 // with both end points drawn. The picture depends on these exact pixels at every edge.
@@ -5,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "framebuffer.h"
+#include "platform/framebuffer.h"
 
 namespace swirl {
 

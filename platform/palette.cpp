@@ -1,4 +1,5 @@
-#include "palette.h"
+// SPDX-License-Identifier: MIT
+#include "platform/palette.h"
 
 #include <cstddef>
 

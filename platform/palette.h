@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Palette entries from packed colours (three 6-bit intensities), and the default palette
 // a screen opens with.
@@ -5,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framebuffer.h"
+#include "platform/framebuffer.h"
 
 namespace swirl {
 

@@ -1,11 +1,5 @@
-#include "window_title.h"
-
-#include <filesystem>
-#include <system_error>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+// SPDX-License-Identifier: MIT
+#include "platform/window_title.h"
 
 namespace swirl {
 
@@ -19,19 +13,6 @@ std::string windowTitleFor(std::string_view programPath) {
     const size_t dot = name.find_last_of('.');
     if (dot != std::string_view::npos) name = name.substr(0, dot);
     return std::string(name);
-}
-
-std::string programFilePath() {
-#ifdef _WIN32
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) return std::string(path, length);
-#else
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) return path.string();
-#endif
-    return "swirl";
 }
 
 }  // namespace swirl

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <string>
@@ -6,9 +7,7 @@
 namespace swirl {
 
 // The file name without its directory and without its extension (from the last full stop).
+// On Windows a backslash ends a directory too.
 std::string windowTitleFor(std::string_view programPath);
-
-// The path of the running program's file, or "swirl" where it cannot be found.
-std::string programFilePath();
 
 }  // namespace swirl

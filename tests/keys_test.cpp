@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "key_queue.h"
-#include "keyboard.h"
-#include "window_title.h"
+#include "platform/key_queue.h"
+#include "platform/keyboard.h"
+#include "platform/window_title.h"
 
 namespace swirl {
 namespace {

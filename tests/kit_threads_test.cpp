@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real kit under load from three threads: this one drawing, setting palette entries and
 // polling keys at full speed; the kit's window thread refreshing and handling events; and a
 // third thread injecting key presses and close requests. Run under ThreadSanitizer too.
@@ -9,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "screen.h"
+#include "platform/screen.h"
 
 namespace swirl {
 namespace {

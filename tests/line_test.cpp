@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "line.h"
+#include "platform/line.h"
 
 namespace swirl {
 namespace {

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "main_loop.h"
-#include "scripted_kit.h"
+#include "app/main_loop.h"
+#include "tests/scripted_kit.h"
 
 namespace swirl {
 namespace {

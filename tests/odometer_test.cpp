@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <array>
 #include <map>
 #include <vector>
 
-#include "factorial_odometer.h"
+#include "pattern/factorial_odometer.h"
 
 namespace swirl {
 namespace {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "main_loop.h"
-#include "palette.h"
-#include "palette_ramp.h"
-#include "scripted_kit.h"
+#include "app/main_loop.h"
+#include "pattern/palette_ramp.h"
+#include "platform/palette.h"
+#include "tests/scripted_kit.h"
 
 namespace swirl {
 namespace {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "digit_plotter.h"
-#include "headless_run.h"
-#include "scripted_kit.h"
+#include "app/headless_run.h"
+#include "pattern/digit_plotter.h"
+#include "tests/scripted_kit.h"
 
 namespace swirl {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -7,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "headless_run.h"
-#include "render.h"
-#include "render_options.h"
+#include "app/headless_run.h"
+#include "tools/render.h"
+#include "tools/render_options.h"
 
 namespace swirl {
 namespace {

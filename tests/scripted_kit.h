@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A kit for the main loop's tests: a real framebuffer, keys that turn up at a chosen
 // poll or during a chosen pause, and a log of the calls in the order they came.
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "headless_run.h"
+#include "app/headless_run.h"
 
 namespace swirl::testing {
 

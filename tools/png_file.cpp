@@ -1,4 +1,5 @@
-#include "png_file.h"
+// SPDX-License-Identifier: MIT
+#include "tools/png_file.h"
 
 #include <png.h>
 #include <sys/stat.h>

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The page as an 8-bit palette PNG, written to a temporary file beside the target and renamed
 // into place, so a failure never leaves a partial picture under the target's name.
 
 #include <string>
 
-#include "framebuffer.h"
+#include "platform/framebuffer.h"
 
 namespace swirl {
 

@@ -1,11 +1,12 @@
-#include "render.h"
+// SPDX-License-Identifier: MIT
+#include "tools/render.h"
 
 #include <ostream>
 #include <string>
 
-#include "headless_run.h"
-#include "png_file.h"
-#include "render_options.h"
+#include "app/headless_run.h"
+#include "tools/png_file.h"
+#include "tools/render_options.h"
 
 #ifndef SWIRL_VERSION
 #define SWIRL_VERSION "unknown"

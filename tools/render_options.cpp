@@ -1,4 +1,5 @@
-#include "render_options.h"
+// SPDX-License-Identifier: MIT
+#include "tools/render_options.h"
 
 #include <charconv>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line of swirl-render, parsed without side effects so that every error can be
 // reported before anything is rendered or written.

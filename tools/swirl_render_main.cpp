@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // swirl-render: the demo's picture after a given number of steps, as a PNG file.
 
 #include <unistd.h>
@@ -6,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render.h"
+#include "tools/render.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the demo: scales the canvas by whole pixels, copies the changed rows of the
 // screen to it every 10 ms, hands keys to the demo, and offers Stop and Full screen.
 "use strict";

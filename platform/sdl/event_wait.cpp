@@ -1,8 +1,10 @@
-#include "event_wait.h"
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/event_wait.h"
 
-#include "x11_display.h"
+#include "platform/sdl/x11_display.h"
 
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SWIRL_HAS_X11)
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +12,7 @@
 
 namespace swirl {
 
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SWIRL_HAS_X11)
 
 namespace {
 // The X server went away: there is no window left to close or display to restore, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window thread's wait between refreshes. SDL's event pump asks the X server for news
 // many times over; on X11 the thread therefore sleeps on the connection itself and pumps only

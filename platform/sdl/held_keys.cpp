@@ -1,10 +1,15 @@
-#include "held_keys.h"
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/held_keys.h"
 
-#include "x11_display.h"
+#include "platform/sdl/x11_display.h"
+
+#if defined(SWIRL_HAS_X11)
+#include <X11/Xlib.h>
+#endif
 
 namespace swirl {
 
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SWIRL_HAS_X11)
 namespace {
 void noteKeysDown(HeldKeyWatch& watch, const char (&keys)[32]) {
     for (size_t code = 0; code < watch.down.size(); ++code) watch.down[code] = (keys[code / 8] >> (code % 8)) & 1;

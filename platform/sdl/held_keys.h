@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keys already held down when the window gets the keyboard. SDL reports only modifiers as
 // held on focus; other keys surface as a "fresh" press at their first auto-repeat. Where the

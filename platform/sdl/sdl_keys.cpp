@@ -1,4 +1,5 @@
-#include "sdl_keys.h"
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/sdl_keys.h"
 
 namespace swirl {
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <SDL.h>
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 namespace swirl {
 

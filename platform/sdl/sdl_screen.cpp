@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's window thread on SDL. Every SDL video call happens on that one thread; the
 // demo's thread only takes the kit's lock to draw, set palette entries and take keys.
 
@@ -17,18 +18,19 @@
 #include <pthread.h>
 #endif
 
-#include "event_wait.h"
-#include "framebuffer.h"
-#include "held_keys.h"
-#include "key_queue.h"
-#include "keyboard.h"
-#include "line.h"
-#include "palette.h"
-#include "probe.h"
-#include "screen.h"
-#include "sdl_keys.h"
-#include "window_title.h"
-#include "window_view.h"
+#include "platform/framebuffer.h"
+#include "platform/key_queue.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/palette.h"
+#include "platform/screen.h"
+#include "platform/sdl/desktop_system.h"
+#include "platform/sdl/event_wait.h"
+#include "platform/sdl/held_keys.h"
+#include "platform/sdl/probe.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_view.h"
+#include "platform/window_title.h"
 
 namespace swirl {
 

@@ -1,4 +1,5 @@
-#include "window_view.h"
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/window_view.h"
 
 #include <algorithm>
 #include <cstring>

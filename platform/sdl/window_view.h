@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window side of a refresh: converts a copy of the page through the palette into the
 // window's surface, scaled by the largest whole factor that fits and centred on black.
@@ -8,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framebuffer.h"
+#include "platform/framebuffer.h"
 
 namespace swirl {
 

@@ -1,4 +1,5 @@
-#include "web_keys.h"
+// SPDX-License-Identifier: MIT
+#include "platform/web/web_keys.h"
 
 #include <array>
 #include <utility>

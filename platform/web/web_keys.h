@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Browser key events (KeyboardEvent.key and .code) in the keyboard rules' own terms.
 
 #include <string_view>
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 namespace swirl {
 

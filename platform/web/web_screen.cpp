@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit in a web page. There is no window thread: the page's own event loop refreshes the
 // canvas every 10 ms and delivers keys while the demo sleeps in pauseMs, so nothing here is
 // touched by two threads. The page calls the exports below; the demo calls the kit's six
@@ -13,13 +14,13 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "framebuffer.h"
-#include "key_queue.h"
-#include "keyboard.h"
-#include "line.h"
-#include "palette.h"
-#include "screen.h"
-#include "web_keys.h"
+#include "platform/framebuffer.h"
+#include "platform/key_queue.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/palette.h"
+#include "platform/screen.h"
+#include "platform/web/web_keys.h"
 
 namespace swirl {
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages named that are not installed yet: one apt-get update, then
 # one apt-get install. Uses sudo when not run as root.
 ensure_packages() {

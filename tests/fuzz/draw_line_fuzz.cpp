@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines with any coordinates at all (NaN, infinities, huge values, anything the bytes make):
 // drawing must end, write nothing outside the page and mark only rows it drew on.
 
@@ -5,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "line.h"
+#include "platform/line.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any sequence of key events, releases, typed text, focus changes and close requests: the key
 // rules must not crash, keep at most 15 keys, give every character key a non-empty text and
 // give the close request as codes 0, 107.
@@ -6,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "key_queue.h"
-#include "keyboard.h"
+#include "platform/key_queue.h"
+#include "platform/keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace swirl;

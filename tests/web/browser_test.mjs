@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web build of swirl in a real Chromium: the canvas shows exactly the demo's screen, the
 // background starts in the ramp's colour, a key or Stop ends the demo and the page says so,
 // and Shift, Alt+a and F10 do not. With --measure it reports the cycle rate and the timers.

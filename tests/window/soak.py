@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A long run of the real demo in Xvfb with a window manager, under keys that must not end it
 (Shift, F10, Alt+letter, Alt+Enter) at random. Samples memory, threads and CPU each minute;
 at the end a plain key must end it with status 0 within 25 ms.

@@ -1,4 +1,9 @@
-"""Window tests of the real demo in Xvfb: python3 window_tests.py BINARY CASE [OUTPUT_DIR]."""
+# SPDX-License-Identifier: MIT
+"""Window tests of the real demo in Xvfb: python3 window_tests.py BINARY CASE [OUTPUT_DIR].
+
+Each case is declared once, here, by @window_test; `python3 window_tests.py --list` names them
+for CMake, which registers one CTest test per case.
+"""
 
 import collections
 import os
@@ -13,6 +18,15 @@ from xharness import Demo, TestFailure, XServer, check, read_palette_png, write_
 
 BINARY = None
 OUTPUT = None
+CASES = {}
+
+
+def window_test(window_manager=False):
+    """Declares a window test; with window_manager, its X server runs openbox."""
+    def declare(function):
+        CASES[function.__name__.removeprefix("case_")] = (function, window_manager)
+        return function
+    return declare
 
 RAMP_BACKGROUND = (64, 0, 4)     # level 1, the colour of entry 0 after start-up
 FIRST_REBUILD = (60, 4, 8)       # level 2, entry 0 after the first rebuild
@@ -40,6 +54,7 @@ def save(name, rows):
         write_png(os.path.join(OUTPUT, name + ".png"), rows)
 
 
+@window_test()
 def case_window_appears(server):
     demo = started(server)
     check(demo.title() == "swirl", f"title {demo.title()!r}")
@@ -51,6 +66,7 @@ def case_window_appears(server):
     ends_with_status_0(demo)
 
 
+@window_test()
 def case_title_from_file_name(server):
     folder = tempfile.mkdtemp()
     try:
@@ -67,6 +83,7 @@ def case_title_from_file_name(server):
         shutil.rmtree(folder)
 
 
+@window_test()
 def case_keys_end_it(server):
     for key in (["a"], ["Escape"], ["Return"], ["F1"], ["Up"], ["shift", "a"], ["Control_L", "c"], ["BackSpace"], ["Tab"]):
         key = ["Shift_L" if k == "shift" else k for k in key]
@@ -78,12 +95,14 @@ def case_keys_end_it(server):
             raise TestFailure(f"{'+'.join(key)}: {failure}")
 
 
+@window_test()
 def case_close_request_ends_it(server):
     demo = started(server)
     demo.send_close_request()
     ends_with_status_0(demo)
 
 
+@window_test()
 def case_keys_that_do_not_end_it(server):
     demo = started(server)
     for chord in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Caps_Lock"], ["Caps_Lock"], ["Num_Lock"], ["Num_Lock"],
@@ -94,6 +113,7 @@ def case_keys_that_do_not_end_it(server):
     ends_with_status_0(demo)
 
 
+@window_test(window_manager=True)
 def case_alt_enter_switches_full_screen(server):
     demo = started(server)
     server.chord("Alt_L", "Return")
@@ -116,6 +136,7 @@ def case_alt_enter_switches_full_screen(server):
     ends_with_status_0(demo)
 
 
+@window_test()
 def case_arguments_are_ignored(server):
     demo = started(server, ["--help", "-v", "some file"])
     check(demo.stays_running(0.3), "arguments ended the demo")
@@ -124,6 +145,7 @@ def case_arguments_are_ignored(server):
     check(demo.process.stdout.read() == b"", "the demo wrote to stdout")
 
 
+@window_test()
 def case_burst_of_keys(server):
     demo = started(server)
     for i in range(200):
@@ -131,6 +153,7 @@ def case_burst_of_keys(server):
     ends_with_status_0(demo)
 
 
+@window_test()
 def case_key_held_before_the_window_appears(server):
     server.press("Return")
     try:
@@ -143,6 +166,7 @@ def case_key_held_before_the_window_appears(server):
     ends_with_status_0(demo)
 
 
+@window_test()
 def case_no_display_fails_at_once(server):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     runtime = tempfile.mkdtemp()  # as in a desktop session, so the Wayland client library stays quiet
@@ -157,6 +181,7 @@ def case_no_display_fails_at_once(server):
     check(message.count("\n") == 1 and message.startswith("swirl: "), f"message {message!r}")
 
 
+@window_test()
 def case_writes_nothing(server):
     home = tempfile.mkdtemp()
     try:
@@ -178,6 +203,7 @@ def first_refreshed_picture(demo):
                                 "the window stayed black", timeout=5)
 
 
+@window_test()
 def case_first_picture(server):
     demo = started(server)
     rows = first_refreshed_picture(demo)
@@ -190,6 +216,7 @@ def case_first_picture(server):
     check(any(x < 160 and y < 100 for x, y in drawn), "nothing drawn in the top-left quarter")
 
 
+@window_test()
 def case_palette_drifts(server):
     demo = started(server)
     first_refreshed_picture(demo)
@@ -205,6 +232,7 @@ def case_palette_drifts(server):
     check(seen[:2] == [RAMP_BACKGROUND, FIRST_REBUILD], f"backgrounds seen: {seen}")
 
 
+@window_test()
 def case_x_server_dies(server):
     demo = started(server)
     check(demo.stays_running(0.3), "the demo ended early")
@@ -220,6 +248,7 @@ def case_x_server_dies(server):
     check(took < 1.0, f"took {took:.2f} s to notice")
 
 
+@window_test(window_manager=True)
 def case_signals_end_it(server):
     for name in ("SIGTERM", "SIGINT"):
         demo = started(server)
@@ -238,6 +267,7 @@ def case_signals_end_it(server):
                   if w.get_wm_name() == "swirl"), f"{name}: a full-screen window is left")
 
 
+@window_test(window_manager=True)
 def case_storm(server):
     demo = started(server)
     for _ in range(50):
@@ -264,6 +294,7 @@ def mismatches(a, b):
     return sum(x != y for x, y in zip(a, b))
 
 
+@window_test()
 def case_window_shows_the_page(server):
     """The window shows exactly the framebuffer: a screenshot equals a rendered step, bar a step's pixels."""
     render = os.environ["SWIRL_RENDER"]
@@ -297,12 +328,15 @@ def case_window_shows_the_page(server):
 
 def main():
     global BINARY, OUTPUT
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
     BINARY, name = os.path.abspath(sys.argv[1]), sys.argv[2]
     OUTPUT = sys.argv[3] if len(sys.argv) > 3 else None
     if OUTPUT:
         os.makedirs(OUTPUT, exist_ok=True)
-    case = globals()["case_" + name]
-    server = XServer(window_manager=name in ("alt_enter_switches_full_screen", "signals_end_it", "storm"))
+    case, window_manager = CASES[name]
+    server = XServer(window_manager=window_manager)
     try:
         case(server)
     except TestFailure as failure:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs a command with DISPLAY set to an Xvfb of its own, which it ends afterwards:
 python3 with_xvfb.py COMMAND [ARGS...]"""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs the real swirl binary in an X server of its own and drives it like a person would:
 real key events through XTEST, real close requests, screenshots of the window.
 

@@ -1,4 +1,5 @@
-#include "probe.h"
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/probe.h"
 
 #ifdef SWIRL_PROBE
 

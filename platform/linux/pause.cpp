@@ -1,23 +1,15 @@
-#include <chrono>
-#include <cstdint>
-#include <thread>
-
-#include "probe.h"
-#include "screen.h"
-
-#ifdef __linux__
+// SPDX-License-Identifier: MIT
 #include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
-#endif
+
+#include "platform/sdl/desktop_system.h"
 
 namespace swirl {
 
-void pauseMs(int32_t milliseconds) {
+void sleepPrecisely(int32_t milliseconds) {
     if (milliseconds <= 0) return;
-    probe::pauseBegins();
-#ifdef __linux__
     // The default 50 µs timer slack would be added to every pause; slack is per thread.
     thread_local const bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
     (void)slackSet;
@@ -32,10 +24,6 @@ void pauseMs(int32_t milliseconds) {
     // An absolute deadline keeps a signal's interruption from lengthening the pause.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
-#else
-    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
-#endif
-    probe::pauseEnds();
 }
 
 }  // namespace swirl

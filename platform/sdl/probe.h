@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Timing hooks for the whole-program benchmark. They exist only in the probe build of the
 // demo (SWIRL_PROBE); in the shipped demo they are empty and it writes nothing.

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#include "platform/screen.h"
+#include "platform/sdl/desktop_system.h"
+#include "platform/sdl/probe.h"
+
+namespace swirl {
+
+void pauseMs(int32_t milliseconds) {
+    if (milliseconds <= 0) return;
+    probe::pauseBegins();
+    sleepPrecisely(milliseconds);
+    probe::pauseEnds();
+}
+
+}  // namespace swirl
