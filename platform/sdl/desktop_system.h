@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace swirl {
 
@@ -13,5 +14,9 @@ void sleepPrecisely(int32_t milliseconds);
 
 // The path of the running program's file, or "swirl" where it cannot be found.
 std::string programFilePath();
+
+// Tells the person why the demo cannot go on, in one line ("swirl: ..."): on stderr where a
+// terminal may see it; where a windowed program has none, in a message box.
+void reportFailure(std::string_view line);
 
 }  // namespace swirl

@@ -245,7 +245,7 @@ bool openScreen() {
     try {
         k.windowThread = std::thread(windowThreadMain, std::ref(k), windowTitleFor(programFilePath()));
     } catch (const std::system_error& error) {
-        std::fprintf(stderr, "swirl: cannot open the screen: %s\n", error.what());
+        reportFailure(std::string("swirl: cannot open the screen: ") + error.what());
         closeWakeUp(k.eventWait);
         return false;
     }
@@ -255,7 +255,7 @@ bool openScreen() {
         wait.unlock();
         k.windowThread.join();
         closeWakeUp(k.eventWait);
-        std::fprintf(stderr, "swirl: cannot open the screen: %s\n", k.failure.c_str());
+        reportFailure("swirl: cannot open the screen: " + k.failure);
         return false;
     }
     k.open = true;
