@@ -29,6 +29,7 @@
 #include "platform/sdl/held_keys.h"
 #include "platform/sdl/probe.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_view.h"
 #include "platform/window_title.h"
 
@@ -217,6 +218,7 @@ void windowThreadMain(Kit& k, std::string title) {
     WindowThread thread{k, {}, {}, {}, {}};
     thread.view.window = createWindow(title);
     if (thread.view.window == nullptr) return failToStart(k, SDL_GetError());
+    setWindowIcon(thread.view.window);
     thread.refresh();  // the surface exists before the window is shown
     startHeldKeyWatch(thread.heldKeys, thread.view.window);
     startEventWait(k.eventWait, thread.view.window);

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// swirl-icon PICTURE.png FOLDER: the program's icon from a picture that swirl-render made,
+// as FOLDER/hicolor/N×N/apps/swirl.png in every hicolor size, and FOLDER/window_icon_pixels.cpp,
+// the 48 × 48 one as the window's icon, built into the demo so that it reads no file.
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/icon/icon_picture.h"
+
+namespace {
+
+constexpr int kWindowIconSize = 48;
+
+bool readPicture(const std::string& path, swirl::RgbPicture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        std::fprintf(stderr, "swirl-icon: %s: %s\n", path.c_str(), image.message);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+        std::fprintf(stderr, "swirl-icon: %s: %s\n", path.c_str(), image.message);
+        return false;
+    }
+    return true;
+}
+
+bool writePng(const std::string& path, const swirl::RgbPicture& icon) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(icon.width);
+    image.height = static_cast<png_uint_32>(icon.height);
+    image.format = PNG_FORMAT_RGB;
+    if (png_image_write_to_file(&image, path.c_str(), 0, icon.rgb.data(), 0, nullptr) == 0) {
+        std::fprintf(stderr, "swirl-icon: %s: %s\n", path.c_str(), image.message);
+        return false;
+    }
+    return true;
+}
+
+bool writeSource(const std::string& path, const swirl::RgbPicture& icon) {
+    std::ofstream out(path);
+    out << "// SPDX-License-Identifier: MIT\n"
+           "// Made by swirl-icon from the demo's own picture at build time.\n"
+           "#include \"platform/sdl/window_icon.h\"\n\n"
+           "namespace swirl {\n\nnamespace {\n\n"
+        << "constexpr uint32_t kPixels[" << icon.width * icon.height << "] = {";
+    for (size_t i = 0; i < icon.rgb.size(); i += 3) {
+        const unsigned argb = 0xff000000u | unsigned{icon.rgb[i]} << 16 | unsigned{icon.rgb[i + 1]} << 8 | icon.rgb[i + 2];
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08x,", argb);
+        out << (i % (3 * 8) == 0 ? "\n    " : " ") << text;
+    }
+    out << "\n};\n\n}  // namespace\n\n"
+        << "WindowIconPixels windowIconPixels() { return {" << icon.width << ", " << icon.height << ", kPixels}; }\n\n"
+        << "}  // namespace swirl\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "swirl-icon: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: swirl-icon PICTURE.png FOLDER\n");
+        return 2;
+    }
+    swirl::RgbPicture picture;
+    if (!readPicture(argv[1], picture)) return 1;
+    if (picture.width < 192 || picture.height < 192) {
+        std::fprintf(stderr, "swirl-icon: %s is smaller than 192 x 192\n", argv[1]);
+        return 1;
+    }
+    const std::filesystem::path folder = argv[2];
+    for (const int size : swirl::kIconSizes) {
+        const std::filesystem::path apps = folder / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::error_code error;
+        std::filesystem::create_directories(apps, error);
+        const swirl::RgbPicture icon = swirl::iconOf(picture, size);
+        if (!writePng((apps / "swirl.png").string(), icon)) return 1;
+        if (size == kWindowIconSize && !writeSource((folder / "window_icon_pixels.cpp").string(), icon)) return 1;
+    }
+    return 0;
+}
