@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 
+from png_pixels import read_png
 from xharness import Demo, TestFailure, XServer, check, read_palette_png, write_png
 
 BINARY = None
@@ -324,6 +325,19 @@ def case_window_shows_the_page(server):
         shutil.rmtree(folder)
     print(f"the screenshot matches step {steps} but for {difference} pixels")
     check(difference <= 6, f"the closest rendered step, {steps}, differs in {difference} pixels")
+
+
+@window_test()
+def case_window_icon(server):
+    """The window carries the program's own 48 x 48 icon, built in: the same pixels as the icon file."""
+    demo = started(server)
+    images = demo.icon_images()
+    server.chord("q")
+    ends_with_status_0(demo)
+    check(list(images) == [(48, 48)], f"_NET_WM_ICON holds {sorted(images)}")
+    _, _, rows = read_png(os.environ["SWIRL_ICON_48"])
+    check(images[(48, 48)] == [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row],
+          "the window's icon is not the 48 x 48 icon file")
 
 
 def main():

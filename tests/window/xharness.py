@@ -172,6 +172,16 @@ class Demo:
         state = self.window.get_full_property(self.server.atom("_NET_WM_STATE"), Xatom.ATOM)
         return [self.server.x.get_atom_name(a) for a in state.value] if state else []
 
+    def icon_images(self):
+        """The window's _NET_WM_ICON as {(width, height): [0xAARRGGBB, ...]}, empty when it has none."""
+        icon = self.window.get_full_property(self.server.atom("_NET_WM_ICON"), Xatom.CARDINAL)
+        images, values = {}, list(icon.value) if icon else []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            images[(width, height)] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        return images
+
     def send_close_request(self):
         """What the close button does: a WM_DELETE_WINDOW message from the window manager."""
         protocols = self.server.atom("WM_PROTOCOLS")
