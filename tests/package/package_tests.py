@@ -236,24 +236,28 @@ def case_lintian(temporary):
 
 @package_test
 def case_installed_window(temporary):
-    """The packaged swirl shows its window with its icon and ends on a key with status 0."""
+    """The packaged swirl, and one that cmake --install put in a prefix, each show their window
+    with the icon and end on a key with status 0."""
     from xharness import Demo, XServer
 
-    root = extracted_root()
+    prefix = os.path.join(temporary, "prefix")
+    result = run(["cmake", "--install", ENV["SWIRL_BUILD_DIR"], "--prefix", prefix])
+    check(result.returncode == 0, f"cmake --install failed: {result.stderr}")
     server = XServer()
     try:
-        demo = Demo(server, os.path.join(root, "usr/bin/swirl"))
-        demo.find_window()
-        demo.focus()
-        check(demo.title() == "swirl" and demo.size() == (320, 200), f"window {demo.title()!r} {demo.size()}")
-        images = demo.icon_images()
-        check((48, 48) in images, f"_NET_WM_ICON has no 48 x 48 image, only {sorted(images)}")
-        _, _, rows = read_png(os.path.join(root, "usr/share/icons/hicolor/48x48/apps/swirl.png"))
-        expected = [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row]
-        check(images[(48, 48)] == expected, "the window's 48 x 48 icon is not the installed 48 x 48 PNG")
-        server.chord("q")
-        status = demo.wait_exit(5)
-        check(status == 0, f"exit status {status}: {demo.stderr()}")
+        for root in (os.path.join(extracted_root(), "usr"), prefix):
+            demo = Demo(server, os.path.join(root, "bin/swirl"))
+            demo.find_window()
+            demo.focus()
+            check(demo.title() == "swirl" and demo.size() == (320, 200), f"{root}: window {demo.title()!r} {demo.size()}")
+            images = demo.icon_images()
+            check((48, 48) in images, f"{root}: _NET_WM_ICON has no 48 x 48 image, only {sorted(images)}")
+            _, _, rows = read_png(os.path.join(root, "share/icons/hicolor/48x48/apps/swirl.png"))
+            expected = [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row]
+            check(images[(48, 48)] == expected, f"{root}: the window's 48 x 48 icon is not the installed 48 x 48 PNG")
+            server.chord("q")
+            status = demo.wait_exit(5)
+            check(status == 0, f"{root}: exit status {status}: {demo.stderr()}")
     finally:
         server.close()
 
