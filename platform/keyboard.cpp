@@ -84,8 +84,14 @@ KeyText controlCode(char32_t symbol) {
 }  // namespace
 
 KeyPressResult translateKeyPress(const KeyEvent& event) {
-    const KeyModifiers& mods = event.modifiers;
-    if (mods.alt || givesNothing(event.name)) return {};
+    KeyModifiers mods = event.modifiers;
+    // AltGr picks a key's third character: systems report it as right Alt, or as right Alt with
+    // left Ctrl, but the press is no chord. Only a chord with Alt itself gives nothing.
+    if (mods.altGr) mods.alt = mods.ctrl = false;
+    if (mods.alt) return {};
+    // A key of no name gives nothing by itself, but a dead key is one too: its text comes later.
+    if (event.name == KeyName::unknown) return {{}, true};
+    if (givesNothing(event.name)) return {};
     KeyName name = event.name;
     if (isKeypadDigitOrPeriod(name)) {
         if (mods.numLock) return {{}, !mods.ctrl};  // the digit comes as text
@@ -104,15 +110,22 @@ KeyPressResult translateKeyPress(const KeyEvent& event) {
 
 bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {
     state.textAwaited = false;
-    if (event.physicalKey >= kPhysicalKeyCount || state.heldSinceFocus.test(event.physicalKey)) return false;
-    const KeyPressResult result = translateKeyPress(event);
+    if (event.physicalKey >= kPhysicalKeyCount) return false;
+    if (event.name == KeyName::altGr) state.altGrDown.set(event.physicalKey);
+    if (state.heldSinceFocus.test(event.physicalKey)) return false;
+    KeyEvent judged = event;
+    judged.modifiers.altGr = judged.modifiers.altGr || state.altGrDown.any();
+    const KeyPressResult result = translateKeyPress(judged);
     pushKey(out, result.text);
     state.textAwaited = result.awaitsText;
-    return result.awaitsText || !result.text.empty();
+    // A key of no name is not taken for itself; what it types, if anything, is.
+    return !result.text.empty() || (result.awaitsText && event.name != KeyName::unknown);
 }
 
 void onKeyRelease(KeyboardState& state, uint16_t physicalKey) {
-    if (physicalKey < kPhysicalKeyCount) state.heldSinceFocus.reset(physicalKey);
+    if (physicalKey >= kPhysicalKeyCount) return;
+    state.heldSinceFocus.reset(physicalKey);
+    state.altGrDown.reset(physicalKey);
 }
 
 void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out) {
@@ -132,6 +145,7 @@ void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out) {
 
 void onFocusGained(KeyboardState& state) {
     state.heldSinceFocus.reset();
+    state.altGrDown.reset();
     state.textAwaited = false;
 }
 

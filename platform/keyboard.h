@@ -27,6 +27,9 @@ struct KeyModifiers {
     bool ctrl = false;
     bool alt = false;
     bool numLock = false;
+    // AltGr is down: the Alt (and, on Windows, the Ctrl) reported with it are AltGr's own, and
+    // the key types its third character. The rules also know it from a held key named altGr.
+    bool altGr = false;
 };
 
 inline constexpr size_t kPhysicalKeyCount = 512;
@@ -49,10 +52,12 @@ KeyPressResult translateKeyPress(const KeyEvent& event);
 
 struct KeyboardState {
     std::bitset<kPhysicalKeyCount> heldSinceFocus;  // ignored until released once
+    std::bitset<kPhysicalKeyCount> altGrDown;       // keys named altGr, pressed and not yet released
     bool textAwaited = false;
 };
 
-// True when the demo takes the key: it gave a key text or awaits the key's typed text.
+// True when the demo takes the key: it gave a key text or awaits the key's typed text. A press
+// whose text comes later (a dead key's, say) counts once, when the text comes.
 bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out);
 void onKeyRelease(KeyboardState& state, uint16_t physicalKey);
 // The length of the UTF-8 sequence that begins with this byte (1 for a stray byte).

@@ -25,6 +25,8 @@ constexpr KeyModifiers kShift{true, false, false, false};
 constexpr KeyModifiers kCtrl{false, true, false, false};
 constexpr KeyModifiers kAlt{false, false, true, false};
 constexpr KeyModifiers kNumLock{false, false, false, true};
+constexpr KeyModifiers kAltGrAsRightAlt{false, false, true, false, true};        // X11
+constexpr KeyModifiers kAltGrAsCtrlAndAlt{false, true, true, false, true};       // Windows
 
 std::string ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
 std::string ch(int code) { return std::string(1, static_cast<char>(code)); }
@@ -86,7 +88,11 @@ TEST(KeyTranslation, Table) {
         {"Alt+a", press(KeyName::character, kAlt, 'a'), "", false},
         {"Alt+F4", press(KeyName::f4, kAlt), "", false},
         {"Alt+Enter", press(KeyName::enter, kAlt), "", false},
-        {"unknown key", press(KeyName::unknown), "", false},
+        {"unknown key, a dead key say: its text comes later", press(KeyName::unknown), "", true},
+        {"Alt+unknown key", press(KeyName::unknown, kAlt), "", false},
+        {"AltGr+q, reported as right Alt", press(KeyName::character, kAltGrAsRightAlt, 'q'), "", true},
+        {"AltGr+q, reported as Ctrl+Alt", press(KeyName::character, kAltGrAsCtrlAndAlt, 'q'), "", true},
+        {"AltGr+F1", press(KeyName::f1, kAltGrAsCtrlAndAlt), ext(59), false},
     };
     for (const Case& c : cases) {
         const KeyPressResult result = translateKeyPress(c.event);
@@ -143,6 +149,38 @@ TEST_F(KeyboardTest, AltSwallowsTheTextOfItsKey) {
     onKeyPress(state, press(KeyName::character, kAlt, 'a'), out);
     onTextTyped(state, "a", out);
     EXPECT_FALSE(hasKeys(out));
+}
+
+// Where the system reports AltGr as plain right Alt, the rules know it by its key's name.
+TEST_F(KeyboardTest, AltGrHeldTypesTheThirdCharacterUntilReleased) {
+    constexpr uint16_t altGrKey = 230, q = 20;
+    EXPECT_FALSE(onKeyPress(state, press(KeyName::altGr, kAlt, 0, altGrKey), out));
+    EXPECT_TRUE(onKeyPress(state, press(KeyName::character, kAlt, 'q', q), out));
+    onTextTyped(state, "@", out);
+    onKeyRelease(state, q);
+    onKeyRelease(state, altGrKey);
+    onKeyPress(state, press(KeyName::character, kAlt, 'q', q), out);  // a real Alt chord now
+    onTextTyped(state, "q", out);
+    EXPECT_EQ(drain(out), (std::vector<std::string>{"@"}));
+}
+
+TEST_F(KeyboardTest, FocusForgetsAltGr) {
+    onKeyPress(state, press(KeyName::altGr, kAlt, 0, 230), out);
+    onFocusGained(state);
+    onKeyPress(state, press(KeyName::character, kAlt, 'q', 20), out);
+    onTextTyped(state, "q", out);
+    EXPECT_FALSE(hasKeys(out));
+}
+
+// A dead key pressed twice: each press names no key, the text comes with the second.
+TEST_F(KeyboardTest, TextAfterKeysOfNoNameCountsOnce) {
+    constexpr uint16_t deadKey = 53;
+    EXPECT_FALSE(onKeyPress(state, press(KeyName::unknown, {}, 0, deadKey), out));
+    onKeyRelease(state, deadKey);
+    onKeyPress(state, press(KeyName::unknown, {}, 0, deadKey), out);
+    onTextTyped(state, "^", out);
+    onTextTyped(state, "^", out);
+    EXPECT_EQ(drain(out), (std::vector<std::string>{"^"}));
 }
 
 TEST_F(KeyboardTest, RepeatsAddKeys) {

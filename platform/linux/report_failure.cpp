@@ -1,17 +1,76 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <string>
 
 #include "platform/sdl/desktop_system.h"
 
 namespace swirl {
 
+namespace {
+
+// While libraries' own output is held back, stderr is a pipe of ours and the person's stderr
+// waits on another descriptor: failure lines still go there.
+struct HeldBackOutput {
+    std::mutex lock;
+    int personsStderr = -1;
+    int pipeRead = -1;
+};
+
+HeldBackOutput& heldBack() {
+    static HeldBackOutput* const held = new HeldBackOutput;  // used until the last moment of the process
+    return *held;
+}
+
+}  // namespace
+
 void reportFailure(std::string_view line) {
     std::string text(line);
     text += '\n';
+    HeldBackOutput& held = heldBack();
+    std::lock_guard guard(held.lock);
+    const int target = held.personsStderr >= 0 ? held.personsStderr : STDERR_FILENO;
     // One write, so the line arrives whole even when other threads write too.
-    [[maybe_unused]] const auto written = write(STDERR_FILENO, text.data(), text.size());
+    [[maybe_unused]] const auto written = write(target, text.data(), text.size());
+}
+
+void holdBackErrorOutput() {
+    HeldBackOutput& held = heldBack();
+    std::lock_guard guard(held.lock);
+    if (held.personsStderr >= 0) return;
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    // A library that says more than the pipe holds loses the rest rather than blocks.
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    held.personsStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (held.personsStderr < 0 || dup2(ends[1], STDERR_FILENO) < 0) {
+        if (held.personsStderr >= 0) close(held.personsStderr);
+        held.personsStderr = -1;
+        close(ends[0]);
+        close(ends[1]);
+        return;
+    }
+    close(ends[1]);
+    held.pipeRead = ends[0];
+}
+
+std::string releaseErrorOutput() {
+    HeldBackOutput& held = heldBack();
+    std::lock_guard guard(held.lock);
+    if (held.personsStderr < 0) return {};
+    dup2(held.personsStderr, STDERR_FILENO);  // also closes our pipe's writing end
+    close(held.personsStderr);
+    held.personsStderr = -1;
+    std::string said;
+    char chunk[512];
+    for (ssize_t got; (got = read(held.pipeRead, chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<size_t>(got));
+    close(held.pipeRead);
+    held.pipeRead = -1;
+    return said;
 }
 
 }  // namespace swirl

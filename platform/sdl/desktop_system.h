@@ -19,4 +19,21 @@ std::string programFilePath();
 // terminal may see it; where a windowed program has none, in a message box.
 void reportFailure(std::string_view line);
 
+// Holds back what libraries write to stderr (their own lines about window systems that are not
+// there) until released; the release gives the text back. reportFailure still reaches the person.
+void holdBackErrorOutput();
+std::string releaseErrorOutput();
+
+// Reopens standard input, output and error on the null device where they are closed, so that
+// no connection of the kit's takes their place, and keeps a gone reader from ending the program.
+void keepStandardStreamsOpen();
+
+// From here on the requests to end the program from outside (SIGINT and SIGTERM; on Windows
+// the console's Ctrl+C and close) only raise a flag and write a byte to wakeFd, when it is >= 0.
+void catchStopSignals(int wakeFd);
+bool stopSignalRaised();
+// The calling thread no longer receives those requests: its calls into the window system are
+// never cut short by them. Threads it starts afterwards inherit this.
+void keepStopSignalsAway();
+
 }  // namespace swirl

@@ -14,17 +14,8 @@ namespace swirl {
 
 #if defined(SWIRL_HAS_X11)
 
-namespace {
-// The X server went away: there is no window left to close or display to restore, and the
-// exit path would wait for this very thread. End here, at once, with one line said.
-int onDisplayLost(Display*) {
-    static const char message[] = "swirl: lost the connection to the display\n";
-    [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
-    _exit(1);
-}
-}  // namespace
-
 void openWakeUp(EventWait& wait) {
+    if (wait.wakeRead >= 0) return;  // kept from an earlier screen: a signal may write to it at any time
     int ends[2];
     if (pipe(ends) != 0) return;
     fcntl(ends[0], F_SETFL, O_NONBLOCK);
@@ -36,9 +27,8 @@ void openWakeUp(EventWait& wait) {
 }
 
 void closeWakeUp(EventWait& wait) {
-    if (wait.wakeRead >= 0) close(wait.wakeRead);
-    if (wait.wakeWrite >= 0) close(wait.wakeWrite);
-    wait = {};
+    wait.display = nullptr;
+    wait.connection = -1;
 }
 
 void startEventWait(EventWait& wait, SDL_Window* window) {
@@ -46,7 +36,6 @@ void startEventWait(EventWait& wait, SDL_Window* window) {
     wait.display = x11DisplayOf(window);
     if (wait.display == nullptr) return;
     wait.connection = ConnectionNumber(static_cast<Display*>(wait.display));
-    XSetIOErrorHandler(onDisplayLost);
 }
 
 bool waitForEvents(EventWait& wait, int timeoutMs) {
@@ -56,7 +45,7 @@ bool waitForEvents(EventWait& wait, int timeoutMs) {
     XFlush(display);
     pollfd watched[2] = {{wait.connection, POLLIN, 0}, {wait.wakeRead, POLLIN, 0}};
     const int ready = poll(watched, 2, timeoutMs);
-    if (ready < 0) return true;  // a signal: SDL turns SIGINT and SIGTERM into events
+    if (ready < 0) return true;  // interrupted: look again
     if (watched[1].revents != 0) {
         char drain[16];
         while (read(wait.wakeRead, drain, sizeof drain) > 0) {

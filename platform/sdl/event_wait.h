@@ -14,11 +14,12 @@ struct EventWait {
     int wakeRead = -1, wakeWrite = -1;
 };
 
-// The wake-up channel outlives the window thread: made before it starts, closed after it ends.
+// The wake-up channel outlives the window thread: made before the first one starts and kept
+// for the program's life, since a signal handler may write to it at any moment.
 void openWakeUp(EventWait& wait);
+// After the window thread has ended: forgets its X connection, keeps the channel.
 void closeWakeUp(EventWait& wait);
-// On the window thread, before it reports the window up. On X11 this also ends the program
-// (status 1, one line on stderr) should the server go away.
+// On the window thread, before it reports the window up.
 void startEventWait(EventWait& wait, SDL_Window* window);
 // Sleeps at most timeoutMs; true when events may be waiting to be pumped.
 bool waitForEvents(EventWait& wait, int timeoutMs);

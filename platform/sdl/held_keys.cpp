@@ -4,7 +4,9 @@
 #include "platform/sdl/x11_display.h"
 
 #if defined(SWIRL_HAS_X11)
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #endif
 
 namespace swirl {
@@ -13,6 +15,13 @@ namespace swirl {
 namespace {
 void noteKeysDown(HeldKeyWatch& watch, const char (&keys)[32]) {
     for (size_t code = 0; code < watch.down.size(); ++code) watch.down[code] = (keys[code / 8] >> (code % 8)) & 1;
+}
+
+// The key's first symbol in the group now in use: what the layout made of the key itself.
+bool isAltGrKey(HeldKeyWatch& watch, const XKeyEvent& key) {
+    const KeySym symbol = XkbKeycodeToKeysym(static_cast<Display*>(watch.display), static_cast<KeyCode>(key.keycode),
+                                             static_cast<int>(XkbGroupForCoreState(key.state)), 0);
+    return symbol == XK_ISO_Level3_Shift || symbol == XK_Mode_switch;
 }
 }  // namespace
 
@@ -35,7 +44,11 @@ void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
         noteKeysDown(watch, event.xkeymap.key_vector);
     } else if (event.type == KeyPress && event.xkey.keycode < watch.down.size()) {
         watch.nextPressWasHeld = watch.down[event.xkey.keycode];
+        watch.nextPressIsAltGr = isAltGrKey(watch, event.xkey);
         watch.down.reset(event.xkey.keycode);  // from here on the key's own release counts
+    } else if (event.type == KeyRelease && event.xkey.keycode < watch.down.size()) {
+        // Released before it repeated: its next press is a fresh one.
+        watch.down.reset(event.xkey.keycode);
     }
 }
 #else
@@ -47,6 +60,12 @@ bool takeHeldPress(HeldKeyWatch& watch) {
     const bool held = watch.nextPressWasHeld;
     watch.nextPressWasHeld = false;
     return held;
+}
+
+bool takeAltGrPress(HeldKeyWatch& watch) {
+    const bool altGr = watch.nextPressIsAltGr;
+    watch.nextPressIsAltGr = false;
+    return altGr;
 }
 
 }  // namespace swirl

@@ -74,15 +74,16 @@ char32_t symbolOf(SDL_Keycode key) {
 
 }  // namespace
 
-KeyEvent keyEventFrom(const SDL_KeyboardEvent& event) {
+KeyEvent keyEventFrom(const SDL_KeyboardEvent& event, bool isAltGr) {
     const Uint16 mod = event.keysym.mod;
     KeyModifiers modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_NUM) != 0};
 #ifdef _WIN32
-    // Windows reports AltGr as right Alt with left Ctrl; what it types is a character.
-    if ((mod & KMOD_RALT) && (mod & KMOD_LCTRL) && !(mod & (KMOD_LALT | KMOD_RCTRL))) modifiers.ctrl = modifiers.alt = false;
+    // Windows reports AltGr as right Alt with left Ctrl.
+    modifiers.altGr = (mod & KMOD_RALT) && (mod & KMOD_LCTRL) && !(mod & (KMOD_LALT | KMOD_RCTRL));
 #endif
     const SDL_Keycode key = event.keysym.sym;
-    return {nameOf(key), symbolOf(key), static_cast<uint16_t>(event.keysym.scancode), modifiers, event.repeat != 0};
+    return {isAltGr ? KeyName::altGr : nameOf(key), symbolOf(key), static_cast<uint16_t>(event.keysym.scancode), modifiers,
+            event.repeat != 0};
 }
 
 bool isFullScreenToggle(const SDL_KeyboardEvent& event) {

@@ -7,8 +7,9 @@
 
 namespace swirl {
 
-// Describes an SDL key event in the keyboard rules' own terms.
-KeyEvent keyEventFrom(const SDL_KeyboardEvent& event);
+// Describes an SDL key event in the keyboard rules' own terms; isAltGr when the window system
+// has said that the key pressed is AltGr (SDL names it right Alt).
+KeyEvent keyEventFrom(const SDL_KeyboardEvent& event, bool isAltGr = false);
 
 // True for Alt+Enter, which switches between window and full screen.
 bool isFullScreenToggle(const SDL_KeyboardEvent& event);

@@ -25,6 +25,7 @@
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/sdl/desktop_system.h"
+#include "platform/sdl/display_faults.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/held_keys.h"
 #include "platform/sdl/probe.h"
@@ -40,6 +41,11 @@ namespace {
 constexpr auto kRefreshPeriod = std::chrono::milliseconds(10);
 // SDL also does some work of its own in the pump (focus timing, signals): at least this often.
 constexpr auto kLongestWithoutPump = std::chrono::milliseconds(50);
+// A display that has not shown the window by then never will: slow links take a second or two.
+constexpr auto kLongestStart = std::chrono::seconds(15);
+// How long the window thread may take to answer a request to stop; it is stuck in the window
+// system (a frozen or silent server) when it takes longer.
+constexpr auto kLongestAnswer = std::chrono::seconds(1);
 
 enum class StartState { starting, up, failed };
 
@@ -54,15 +60,46 @@ struct Kit {
     std::thread windowThread;
     EventWait eventWait;  // wake-up pipe: open/closeScreen; X connection: the window thread, before "up"
 
-    std::mutex startLock;
+    std::mutex startLock;  // guards what follows
     std::condition_variable startSignal;
     StartState startState = StartState::starting;
     std::string failure;
+    bool windowThreadEnded = false;
 };
 
 Kit& kit() {
-    static Kit instance;
-    return instance;
+    // Never destroyed: an exit on any thread must not take it from under the other one.
+    static Kit* const instance = new Kit;
+    return *instance;
+}
+
+// The window thread is stuck in the window system and cannot restore the display: say so and
+// end now, since waiting longer could be waiting for ever.
+[[noreturn]] void giveUpOnDisplay() {
+    const std::string name = displayName();
+    reportFailure("swirl: the display " + (name.empty() ? std::string() : name + " ") + "does not answer; ending without it");
+    std::_Exit(1);
+}
+
+// Until the window thread has reported its start (or its end): at most `longest`, and at most
+// kLongestAnswer once a stop signal has come. False when it has not.
+template <class Reported>
+bool awaitWindowThread(Kit& k, std::chrono::steady_clock::duration longest, Reported reported) {
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + longest;
+    bool signalled = false;
+    std::unique_lock wait(k.startLock);
+    while (!reported()) {
+        const auto now = Clock::now();
+        if (!signalled && stopSignalRaised()) {
+            signalled = true;
+            deadline = std::min(deadline, now + kLongestAnswer);
+        }
+        if (now >= deadline) return false;
+        // A signal handler cannot wake a condition variable: look at its flag every few ms.
+        k.startSignal.wait_for(wait, std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 void reportStart(Kit& k, StartState state, std::string failure = {}) {
@@ -112,7 +149,7 @@ struct WindowThread {
             case SDL_KEYDOWN:
                 if (isFullScreenToggle(event.key)) setFullScreen(!fullScreen());
                 if (takeHeldPress(heldKeys)) markHeldSinceFocus(keyboard, static_cast<uint16_t>(event.key.keysym.scancode));
-                onKeyPress(keyboard, keyEventFrom(event.key), arrived);
+                onKeyPress(keyboard, keyEventFrom(event.key, takeAltGrPress(heldKeys)), arrived);
                 break;
             case SDL_KEYUP: onKeyRelease(keyboard, static_cast<uint16_t>(event.key.keysym.scancode)); break;
             case SDL_TEXTINPUT: onTextTyped(keyboard, event.text.text, arrived); break;
@@ -197,27 +234,55 @@ struct WindowThread {
     }
 };
 
-void failToStart(Kit& k, const char* why) {
-    reportStart(k, StartState::failed, why);
+void reportEnded(Kit& k) {
+    {
+        std::lock_guard guard(k.startLock);
+        k.windowThreadEnded = true;
+    }
+    k.startSignal.notify_one();
+}
+
+void failToStart(Kit& k, const std::string& why, SDL_Window* window = nullptr) {
+    if (window != nullptr) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+    reportStart(k, StartState::failed, why);
 }
+
+void windowThreadBody(Kit& k, std::string title);
 
 void windowThreadMain(Kit& k, std::string title) {
 #ifdef __linux__
     pthread_setname_np(pthread_self(), "swirl-window");  // for ps, top and the benchmarks
 #endif
+    windowThreadBody(k, std::move(title));
+    reportEnded(k);
+}
+
+void windowThreadBody(Kit& k, std::string title) {
+    // X and SDL calls on this thread are never cut short by a signal; the demo's thread takes them.
+    keepStopSignalsAway();
     // The native window surface: no GL context, no GPU thread pool, no shader cache on disk.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A close request must reach us once, as a window event, and never end SDL by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failToStart(k, SDL_GetError());
-    if (!showsAnything()) return failToStart(k, "no display to show a window on (is DISPLAY set?)");
+    // SIGINT and SIGTERM are the kit's own (see openScreen): SDL's would only queue an event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    handleDisplayFaults();
+    // Failed attempts at other window systems on the way have their say on stderr; the one line
+    // of ours says what matters.
+    holdBackErrorOutput();
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    releaseErrorOutput();
+    if (!initialised || !showsAnything()) return failToStart(k, whyNoDisplay());
     WindowThread thread{k, {}, {}, {}, {}};
     thread.view.window = createWindow(title);
     if (thread.view.window == nullptr) return failToStart(k, SDL_GetError());
+    // Without a surface every refresh would do nothing and the window stay black (an 8-bit display).
+    if (SDL_GetWindowSurface(thread.view.window) == nullptr)
+        return failToStart(k, "the display " + displayName() + " cannot show the picture: " + SDL_GetError(), thread.view.window);
     setWindowIcon(thread.view.window);
     thread.refresh();  // the surface exists before the window is shown
     startHeldKeyWatch(thread.heldKeys, thread.view.window);
@@ -235,6 +300,7 @@ void windowThreadMain(Kit& k, std::string title) {
 bool openScreen() {
     Kit& k = kit();
     if (k.open.load()) return true;
+    keepStandardStreamsOpen();  // before any connection could take their numbers
     {
         std::lock_guard guard(k.lock);
         k.frame = freshFramebuffer();
@@ -243,7 +309,10 @@ bool openScreen() {
     }
     k.stopRequested = false;
     k.startState = StartState::starting;
+    k.windowThreadEnded = false;
     openWakeUp(k.eventWait);
+    // A stop signal ends the demo as a close request would, at its next step (see pollKey).
+    catchStopSignals(k.eventWait.wakeWrite);
     try {
         k.windowThread = std::thread(windowThreadMain, std::ref(k), windowTitleFor(programFilePath()));
     } catch (const std::system_error& error) {
@@ -251,10 +320,8 @@ bool openScreen() {
         closeWakeUp(k.eventWait);
         return false;
     }
-    std::unique_lock wait(k.startLock);
-    k.startSignal.wait(wait, [&] { return k.startState != StartState::starting; });
+    if (!awaitWindowThread(k, kLongestStart, [&] { return k.startState != StartState::starting; })) giveUpOnDisplay();
     if (k.startState == StartState::failed) {
-        wait.unlock();
         k.windowThread.join();
         closeWakeUp(k.eventWait);
         reportFailure("swirl: cannot open the screen: " + k.failure);
@@ -269,9 +336,12 @@ bool openScreen() {
 
 void closeScreen() {
     Kit& k = kit();
+    // Should anything end the program from the window thread, that thread cannot wait for itself.
+    if (std::this_thread::get_id() == k.windowThread.get_id()) return;
     if (!k.open.exchange(false)) return;
     k.stopRequested = true;
     wakeEventWait(k.eventWait);
+    if (!awaitWindowThread(k, kLongestAnswer, [&] { return k.windowThreadEnded; })) giveUpOnDisplay();
     k.windowThread.join();
     closeWakeUp(k.eventWait);
     probe::writeReport();
@@ -280,7 +350,9 @@ void closeScreen() {
 KeyText pollKey() {
     Kit& k = kit();
     // Nearly every poll finds nothing: it need not take the lock to learn that.
-    if (!k.open.load(std::memory_order_relaxed) || k.keysWaiting.load(std::memory_order_acquire) == 0) return {};
+    if (!k.open.load(std::memory_order_relaxed)) return {};
+    if (stopSignalRaised()) return kCloseRequest;  // SIGINT, SIGTERM: the exit path of a close
+    if (k.keysWaiting.load(std::memory_order_acquire) == 0) return {};
     std::lock_guard guard(k.lock);
     const KeyText key = popKey(k.keys);
     k.keysWaiting.store(k.keys.count, std::memory_order_release);

@@ -245,7 +245,7 @@ def case_x_server_dies(server):
     took = time.monotonic() - killed
     message = demo.stderr()
     check(status == 1, f"exit status {status} after the X server died: {message!r}")
-    check(message == "swirl: lost the connection to the display\n", f"message {message!r}")
+    check(message == f"swirl: lost the connection to the display {server.name}\n", f"message {message!r}")
     check(took < 1.0, f"took {took:.2f} s to notice")
 
 

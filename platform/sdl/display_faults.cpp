@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/display_faults.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl/desktop_system.h"
+
+#if defined(SWIRL_HAS_X11)
+#include <X11/Xlib.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace swirl {
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string firstLine(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return {};
+    const size_t end = text.find_first_of("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+#if defined(SWIRL_HAS_X11)
+
+// No way back from either: Xlib would end the program itself, through exit, on whatever thread met
+// the fault; exit would then wait for that very thread.
+[[noreturn]] void endWith(const std::string& line) {
+    reportFailure(line);
+    _exit(1);
+}
+
+int onConnectionLost(Display* display) {
+    const char* name = DisplayString(display);
+    endWith(std::string("swirl: lost the connection to the display ") + (name != nullptr ? name : ""));
+}
+
+int onRequestRefused(Display* display, XErrorEvent* error) {
+    char what[256] = {};
+    XGetErrorText(display, error->error_code, what, sizeof what);
+    endWith("swirl: the display refused a request: " + std::string(what) + " (request " +
+            std::to_string(static_cast<int>(error->request_code)) + "." + std::to_string(static_cast<int>(error->minor_code)) + ")");
+}
+
+// Tries the X display itself: SDL says no more than that it found none.
+std::string whyXDisplayFails(const std::string& name) {
+    char* host = nullptr;
+    int number = 0, screen = 0;
+    if (xcb_parse_display(name.c_str(), &host, &number, &screen) == 0) return "\"" + name + "\" is not the name of a display";
+    std::free(host);
+    holdBackErrorOutput();  // the server's reason for a refusal is written to stderr directly
+    errno = 0;
+    xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
+    const int connectErrno = errno;
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    const std::string said = firstLine(releaseErrorOutput());
+    const std::string display = "the display " + name;
+    if (error == 0) return display + " opens, but SDL did not take it";
+    if (!said.empty()) return display + " refused the connection: " + said;
+    if (error == XCB_CONN_CLOSED_INVALID_SCREEN) return display + " has no such screen";
+    if (connectErrno != 0) return "no X server answers at " + name + " (" + std::strerror(connectErrno) + ")";
+    return "no X server answers at " + name;
+}
+
+#endif
+
+}  // namespace
+
+void handleDisplayFaults() {
+#if defined(SWIRL_HAS_X11)
+    XSetIOErrorHandler(onConnectionLost);
+    XSetErrorHandler(onRequestRefused);
+#endif
+}
+
+std::string displayName() {
+    const std::string x = environment("DISPLAY");
+    return x.empty() ? environment("WAYLAND_DISPLAY") : x;
+}
+
+std::string whyNoDisplay() {
+#if defined(_WIN32)
+    return SDL_GetError();
+#endif
+    const std::string x = environment("DISPLAY");
+#if defined(SWIRL_HAS_X11)
+    if (!x.empty()) return whyXDisplayFails(x);
+#endif
+    const std::string wayland = environment("WAYLAND_DISPLAY");
+    if (!wayland.empty()) return "the Wayland display " + wayland + " cannot be opened: " + SDL_GetError();
+    if (!x.empty()) return "the display " + x + " cannot be opened: " + SDL_GetError();
+    return "no display to show a window on (DISPLAY is not set)";
+}
+
+}  // namespace swirl

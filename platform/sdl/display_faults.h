@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What goes wrong with the display, in one line each: the connection lost, a request refused,
+// a display that cannot be opened at all.
+
+#include <string>
+
+namespace swirl {
+
+// From here on a lost connection to the X server, or a request it refuses, ends the program at
+// once with one line and status 1, whichever thread meets it. Before SDL opens the display: a
+// fault during start-up must not reach Xlib's own handlers, which end the program through exit.
+void handleDisplayFaults();
+
+// The display the kit shows its window on, as the person named it (":0"), or empty.
+std::string displayName();
+
+// Why the window system named by the environment cannot be used, for "cannot open the screen: ...".
+std::string whyNoDisplay();
+
+}  // namespace swirl
