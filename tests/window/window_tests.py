@@ -14,8 +14,11 @@ import sys
 import tempfile
 import time
 
+from Xlib import X
+
 from png_pixels import read_png
-from xharness import Demo, TestFailure, XServer, check, read_palette_png, write_png
+from xharness import (CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
+                      read_palette_png, write_png)
 
 BINARY = None
 OUTPUT = None
@@ -338,6 +341,235 @@ def case_window_icon(server):
     _, _, rows = read_png(os.environ["SWIRL_ICON_48"])
     check(images[(48, 48)] == [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row],
           "the window's icon is not the 48 x 48 icon file")
+
+
+# ---- the display going wrong: every fault ends the demo at once, with one line and status 1
+
+def ends_with_one_line(demo, since, within, what, status=1):
+    """The demo ends within `within` seconds of `since` with that status and one line "swirl: ..."."""
+    try:
+        code = demo.wait_exit(within + 5)
+    except TestFailure:
+        raise TestFailure(f"{what}: still running {within + 5:.0f} s on")
+    took = time.monotonic() - since
+    message = demo.stderr()
+    check(code == status, f"{what}: exit status {code}, not {status}: {message!r}")
+    check(took <= within, f"{what}: took {took:.2f} s to end, more than {within} s")
+    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
+    print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
+    return message
+
+
+# A full start sends some 10 kB to the server: cuts at every stage of it, then one while running.
+CUTS_IN_BYTES = [0, 12, 100, 270, 500, 1000, 1500, 2000, 3000, 4000, 5000, 5900, 8000, 10700, 20000]
+
+
+@window_test()
+def case_connection_cut_at_any_point(server):
+    tcp_server = XServer(listen_tcp=True)
+    try:
+        for limit in CUTS_IN_BYTES:
+            proxy = CuttingProxy(tcp_server, limit)
+            try:
+                demo = Demo(tcp_server, BINARY, env=tcp_server.env(DISPLAY=proxy.name))
+                tcp_server.wait_for(lambda: proxy.cut_at is not None or not demo.running(),
+                                    f"cut after {limit} bytes: the proxy never cut", timeout=20)
+                cut = proxy.cut_at or time.monotonic()
+                message = ends_with_one_line(demo, cut, 3.0, f"cut after {limit} bytes")
+                check(proxy.name in message, f"cut after {limit} bytes: the display is not named: {message!r}")
+            finally:
+                proxy.close()
+    finally:
+        tcp_server.close()
+
+
+@window_test()
+def case_another_client_destroys_the_window(server):
+    demo = started(server)
+    check(demo.stays_running(0.3), "the demo ended early")
+    destroyed = time.monotonic()
+    demo.window.destroy()
+    server.x.sync()
+    message = ends_with_one_line(demo, destroyed, 1.0, "window destroyed")
+    check(message.startswith("swirl: the display refused a request: "), f"message {message!r}")
+
+
+def stubborn_window_manager(server):
+    """A window manager that takes every map request and never carries one out."""
+    manager = __import__("Xlib.display").display.Display(server.name)
+    manager.screen().root.change_attributes(event_mask=X.SubstructureRedirectMask)
+    manager.sync()
+    return manager
+
+
+@window_test()
+def case_stop_signals_while_the_display_hangs(server):
+    for signal_name in ("SIGTERM", "SIGINT"):
+        # The X server frozen while the demo runs.
+        demo = started(server)
+        check(demo.stays_running(0.3), "the demo ended early")
+        xvfb = server.processes[0]
+        os.kill(xvfb.pid, signal.SIGSTOP)
+        try:
+            time.sleep(0.3)
+            sent = time.monotonic()
+            demo.process.send_signal(getattr(signal, signal_name))
+            ends_with_one_line(demo, sent, 2.0, f"{signal_name}, X server stopped")
+        finally:
+            os.kill(xvfb.pid, signal.SIGCONT)
+
+        # A display that takes the connection and never answers.
+        silent = SilentDisplay()
+        try:
+            demo = Demo(server, BINARY, env=server.env(DISPLAY=silent.name))
+            check(demo.stays_running(0.5), "the demo ended before the signal")
+            sent = time.monotonic()
+            demo.process.send_signal(getattr(signal, signal_name))
+            ends_with_one_line(demo, sent, 2.0, f"{signal_name}, display never answers")
+        finally:
+            silent.close()
+
+        # A window manager that never maps the window.
+        manager = stubborn_window_manager(server)
+        try:
+            demo = Demo(server, BINARY)
+            check(demo.stays_running(0.5), "the demo ended before the signal")
+            sent = time.monotonic()
+            demo.process.send_signal(getattr(signal, signal_name))
+            ends_with_one_line(demo, sent, 2.0, f"{signal_name}, window never mapped")
+        finally:
+            manager.close()
+
+
+@window_test()
+def case_eight_bit_display(server):
+    eight_bit = XServer(depth=8)
+    try:
+        demo = Demo(eight_bit, BINARY)
+        message = ends_with_one_line(demo, time.monotonic(), 5.0, "8-bit display")
+        check(eight_bit.name in message, f"the display is not named: {message!r}")
+    finally:
+        eight_bit.close()
+
+
+@window_test()
+def case_closed_standard_streams(server):
+    # Closed 0, 1 and 2, then the server goes: status 1, not a death by SIGPIPE.
+    demo = DemoWithoutStdio(server, BINARY)
+    demo.find_window()
+    check(demo.stays_running(0.3), "the demo ended early")
+    xvfb = server.processes[0]
+    xvfb.terminate()
+    xvfb.wait()
+    status = demo.wait_exit(5)
+    check(status == 1, f"closed stdio, server gone: exit status {status}")
+    # stderr a pipe whose reader has gone (swirl 2>&1 | true), and no display.
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        process = subprocess.run([BINARY], env=env, stdin=subprocess.DEVNULL, stdout=write_end, stderr=write_end, timeout=10)
+    finally:
+        os.close(write_end)
+    check(process.returncode == 1, f"stderr a gone pipe, no display: exit status {process.returncode}")
+
+
+def free_display_name():
+    number = 97
+    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+        number += 1
+    return f":{number}"
+
+
+@window_test()
+def case_display_failures_say_what_failed(server):
+    folder = tempfile.mkdtemp()
+    guarded = XServer(auth_file=os.path.join(folder, "cookies"))
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+    base["XAUTHORITY"] = os.path.join(folder, "none")
+    nobody = free_display_name()
+    try:
+        # What is set, what the line must name.
+        for what, extra, named in (("no server there", {"DISPLAY": nobody}, nobody),
+                                   ("not a display name", {"DISPLAY": "garbage"}, "garbage"),
+                                   ("authorisation refused", {"DISPLAY": guarded.name}, guarded.name),
+                                   ("nothing set, no runtime folder either", {}, "DISPLAY")):
+            demo = Demo(server, BINARY, env={**base, **extra})
+            message = ends_with_one_line(demo, time.monotonic(), 5.0, what)
+            check(named in message, f"{what}: {named} is not named: {message!r}")
+            check("is DISPLAY set" not in message, f"{what}: the message asks whether DISPLAY is set: {message!r}")
+    finally:
+        guarded.close()
+        shutil.rmtree(folder)
+
+
+# ---- keys on any layout, held keys handed over
+
+@window_test()
+def case_held_key_released_before_it_repeats(server):
+    """The Enter that started the demo, held until the window is up and let go before it repeats."""
+    server.auto_repeat(False)
+    server.press("Return")
+    try:
+        demo = started(server)
+        check(demo.stays_running(0.5), "the held key ended the demo")
+    finally:
+        server.release("Return")
+    check(demo.stays_running(0.3), "releasing the held key ended the demo")
+    server.chord("Return")
+    ends_with_status_0(demo)
+
+
+@window_test()
+def case_focus_handed_over_on_a_held_key(server):
+    """One demo ends on a press; the focus goes to a second while the key is still down."""
+    server.auto_repeat(False)
+    second = Demo(server, BINARY)
+    second.find_window()
+    first = started(server)
+    server.press("Return")
+    try:
+        ends_with_status_0(first)
+        second.focus()
+        check(second.stays_running(0.3), "the held key ended the second demo")
+    finally:
+        server.release("Return")
+    check(second.stays_running(0.3), "releasing the held key ended the second demo")
+    server.chord("Return")
+    ends_with_status_0(second)
+
+
+# Layout, the keys of each stroke in turn, whether the strokes end the demo.
+LAYOUT_KEYS = [
+    ("de", [["ISO_Level3_Shift", "q"]], True),                # @
+    ("de", [["ISO_Level3_Shift", "e"]], True),                # €
+    ("de", [["dead_circumflex"], ["dead_circumflex"]], True),  # ^, typed by the second press
+    ("de", [["Alt_L", "a"]], False),
+    ("fr", [["ISO_Level3_Shift", "agrave"]], True),           # @ on the key of 0
+    ("fr", [["Alt_L", "a"]], False),
+]
+
+
+@window_test()
+def case_keys_on_other_layouts(server):
+    layout_now = None
+    for layout, strokes, ends in LAYOUT_KEYS:
+        what = f"{layout}: {' then '.join('+'.join(keys) for keys in strokes)}"
+        if layout != layout_now:
+            server.set_layout(layout)
+            layout_now = layout
+        demo = started(server)
+        for keys in strokes:
+            server.chord(*keys)
+        if ends:
+            try:
+                ends_with_status_0(demo)
+            except TestFailure as failure:
+                raise TestFailure(f"{what}: {failure}")
+        else:
+            check(demo.stays_running(0.5), f"{what} ended the demo")
+            server.chord("q")
+            ends_with_status_0(demo)
 
 
 def main():

@@ -6,15 +6,21 @@ Every process it starts (Xvfb, a window manager, the demo) it ends itself, by it
 """
 
 import os
+import random
 import select
+import selectors
 import signal
+import socket
 import struct
 import subprocess
+import threading
 import time
 import zlib
 
 from Xlib import X, XK, Xatom, display, protocol
 from Xlib.ext import xtest
+
+XK.load_keysym_group("xkb")  # ISO_Level3_Shift, the dead keys
 
 
 class TestFailure(AssertionError):
@@ -27,13 +33,20 @@ def check(condition, message):
 
 
 class XServer:
-    """An Xvfb on a free display, optionally with a window manager."""
+    """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
+    connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
+    clients that hold a cookie of that file (made here, for the harness's own connection)."""
 
-    def __init__(self, width=1280, height=1024, window_manager=False):
+    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None):
         self.processes = []
         read_end, write_end = os.pipe()
+        options = ["-listen", "tcp"] if listen_tcp else ["-nolisten", "tcp"]
+        cookie = os.urandom(16).hex()
+        if auth_file:
+            self._add_cookie(auth_file, ":0", cookie)  # the server takes every cookie of the file
+            options += ["-auth", auth_file]
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(xvfb)
         os.close(write_end)
@@ -46,8 +59,18 @@ class XServer:
             check(chunk, "Xvfb ended before it said its display")
             number += chunk
         os.close(read_end)
-        self.name = ":" + number.decode().strip()
-        self.x = display.Display(self.name)
+        self.number = int(number.decode().strip())
+        self.name = f":{self.number}"
+        if auth_file:
+            self._add_cookie(auth_file, self.name, cookie)  # so the harness finds it by display
+            saved = os.environ.get("XAUTHORITY")
+            os.environ["XAUTHORITY"] = auth_file
+            try:
+                self.x = display.Display(self.name)
+            finally:
+                os.environ.pop("XAUTHORITY") if saved is None else os.environ.__setitem__("XAUTHORITY", saved)
+        else:
+            self.x = display.Display(self.name)
         self.root = self.x.screen().root
         if window_manager:
             self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
@@ -109,6 +132,25 @@ class XServer:
             self.press(name)
         for name in reversed(names):
             self.release(name)
+
+    @staticmethod
+    def _add_cookie(path, name, cookie):
+        subprocess.run(["xauth", "-f", path, "add", name, ".", cookie], check=True, timeout=10,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def set_layout(self, layout):
+        """Gives this server's keyboard another layout (setxkbmap de) and reads its key map anew."""
+        subprocess.run(["setxkbmap", "-display", self.name, layout], check=True, timeout=10)
+        # The key map of the old connection is stale. The new one comes first: with no client
+        # left, the server would reset, layout and all.
+        stale, self.x = self.x, display.Display(self.name)
+        stale.close()
+        self.root = self.x.screen().root
+
+    def auto_repeat(self, on):
+        """Held keys repeat or not: without it, a key held and released makes no further events."""
+        self.x.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOn if on else X.AutoRepeatModeOff)
+        self.x.sync()
 
     def close(self):
         for process in reversed(self.processes):
@@ -228,6 +270,118 @@ class Demo:
                 lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
         width = geometry.width
         return [[lookup[values[y * width + x]] for x in range(width)] for y in range(geometry.height)]
+
+
+class DemoWithoutStdio(Demo):
+    """The demo started with standard input, output and error closed."""
+
+    def __init__(self, server, binary, env=None):
+        self.server = server
+        self.process = subprocess.Popen(["sh", "-c", 'exec "$0" <&- >&- 2>&-', binary], env=env or server.env(),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server.processes.append(self.process)
+        self.window = None
+
+    def stderr(self):
+        return ""
+
+
+def listen_on_free_display():
+    """A socket listening on 127.0.0.1 at the TCP port of a display number no one uses, and that
+    display's name. Xlib takes no other form of display name for a socket of ours."""
+    numbers = list(range(200, 900))
+    random.shuffle(numbers)
+    for number in numbers:
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        try:
+            listener.bind(("127.0.0.1", 6000 + number))
+        except OSError:
+            listener.close()
+            continue
+        listener.listen(16)
+        return listener, f"127.0.0.1:{number}"
+    raise TestFailure("no free display port")
+
+
+class SilentDisplay:
+    """A display that takes connections and never answers, like a server that hangs."""
+
+    def __init__(self):
+        self.listener, self.name = listen_on_free_display()
+
+    def close(self):
+        self.listener.close()
+
+
+class CuttingProxy:
+    """A display that passes everything on to a server listening on TCP and cuts every
+    connection once the clients have sent `limit` bytes in all; `cut_at` is when."""
+
+    def __init__(self, server, limit):
+        self.target = ("127.0.0.1", 6000 + server.number)
+        self.listener, self.name = listen_on_free_display()
+        self.limit, self.sent, self.cut_at = limit, 0, None
+        self.stopped = False
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        chooser = selectors.DefaultSelector()
+        chooser.register(self.listener, selectors.EVENT_READ)
+        peers = {}  # socket: (the other end, whether it is the client's)
+        while not self.stopped:
+            for key, _ in chooser.select(0.05):
+                end = key.fileobj
+                if end is self.listener:
+                    client, _ = self.listener.accept()
+                    if self.cut_at is not None or self.limit == 0:
+                        client.close()
+                        self.cut_at = self.cut_at or time.monotonic()
+                        continue
+                    upstream = socket.create_connection(self.target)
+                    peers[client], peers[upstream] = (upstream, True), (client, False)
+                    chooser.register(client, selectors.EVENT_READ)
+                    chooser.register(upstream, selectors.EVENT_READ)
+                    continue
+                if end not in peers:
+                    continue
+                other, from_client = peers[end]
+                try:
+                    data = end.recv(65536)
+                except OSError:
+                    data = b""
+                if from_client and data and self.sent + len(data) >= self.limit:
+                    data = data[:self.limit - self.sent]
+                    self.sent = self.limit
+                    try:
+                        other.sendall(data)
+                    except OSError:
+                        pass
+                    for sock in list(peers):
+                        chooser.unregister(sock)
+                        sock.close()
+                    peers.clear()
+                    self.cut_at = time.monotonic()
+                    continue
+                if not data:
+                    for sock in (end, other):
+                        chooser.unregister(sock)
+                        sock.close()
+                        del peers[sock]
+                    continue
+                if from_client:
+                    self.sent += len(data)
+                try:
+                    other.sendall(data)
+                except OSError:
+                    pass
+        for sock in peers:
+            sock.close()
+        self.listener.close()
+
+    def close(self):
+        self.stopped = True
+        self.thread.join(timeout=5)
 
 
 def write_png(path, rows):
