@@ -8,8 +8,7 @@ namespace swirl {
 namespace {
 
 // Keys that give the same text whatever the layout: alone, with Shift, with Ctrl.
-struct FixedKey {
-    KeyName name;
+struct NamedKey {
     KeyText plain, shifted, controlled;
 };
 
@@ -17,54 +16,28 @@ constexpr KeyText none{};
 constexpr KeyText ch(uint8_t code) { return characterKey(code); }
 constexpr KeyText ext(uint8_t code) { return extendedKey(code); }
 
-// Extended codes follow the PC BIOS keyboard convention. F10 gives nothing by design.
-constexpr std::array kFixedKeys{
-    FixedKey{KeyName::escape, ch(27), ch(27), ch(27)},
-    FixedKey{KeyName::enter, ch(13), ch(13), ch(10)},
-    FixedKey{KeyName::keypadEnter, ch(13), ch(13), ch(10)},
-    FixedKey{KeyName::backspace, ch(8), ch(8), ch(127)},
-    FixedKey{KeyName::tab, ch(9), ext(15), ext(148)},
-    FixedKey{KeyName::f1, ext(59), ext(84), ext(94)},
-    FixedKey{KeyName::f2, ext(60), ext(85), ext(95)},
-    FixedKey{KeyName::f3, ext(61), ext(86), ext(96)},
-    FixedKey{KeyName::f4, ext(62), ext(87), ext(97)},
-    FixedKey{KeyName::f5, ext(63), ext(88), ext(98)},
-    FixedKey{KeyName::f6, ext(64), ext(89), ext(99)},
-    FixedKey{KeyName::f7, ext(65), ext(90), ext(100)},
-    FixedKey{KeyName::f8, ext(66), ext(91), ext(101)},
-    FixedKey{KeyName::f9, ext(67), ext(92), ext(102)},
-    FixedKey{KeyName::f11, ext(133), ext(135), ext(137)},
-    FixedKey{KeyName::f12, ext(134), ext(136), ext(138)},
-    FixedKey{KeyName::home, ext(71), ext(71), ext(119)},
-    FixedKey{KeyName::up, ext(72), ext(72), ext(141)},
-    FixedKey{KeyName::pageUp, ext(73), ext(73), ext(132)},
-    FixedKey{KeyName::left, ext(75), ext(75), ext(115)},
-    FixedKey{KeyName::right, ext(77), ext(77), ext(116)},
-    FixedKey{KeyName::end, ext(79), ext(79), ext(117)},
-    FixedKey{KeyName::down, ext(80), ext(80), ext(145)},
-    FixedKey{KeyName::pageDown, ext(81), ext(81), ext(118)},
-    FixedKey{KeyName::insert, ext(82), ext(82), ext(146)},
-    FixedKey{KeyName::del, ext(83), ext(83), ext(147)},
-};
+// In the order of the table, as the names are: a name's place gives its key.
+constexpr std::array<NamedKey, kNamedKeyCount> kNamedKeys{{
+#define SWIRL_KEY_TEXTS(name, sdlKey, sdlOtherKey, webKey, plain, shifted, controlled) {plain, shifted, controlled},
+    SWIRL_NAMED_KEYS(SWIRL_KEY_TEXTS)
+#undef SWIRL_KEY_TEXTS
+}};
+constexpr size_t kFirstNamedKey = static_cast<size_t>(KeyName::character) + 1;
+constexpr size_t kFirstKeypadKey = kFirstNamedKey + kNamedKeyCount;
 
 // With Num Lock off the keypad is a second set of cursor keys.
-constexpr std::array<KeyName, 11> kKeypadAsCursor{
-    KeyName::insert, KeyName::end,   KeyName::down, KeyName::pageDown, KeyName::left, KeyName::unknown,
-    KeyName::right,  KeyName::home,  KeyName::up,   KeyName::pageUp,   KeyName::del,
+constexpr std::array<KeyName, kKeypadKeyCount> kKeypadAsCursor{
+#define SWIRL_KEYPAD_CURSOR(name, sdlKey, cursor) KeyName::cursor,
+    SWIRL_KEYPAD_KEYS(SWIRL_KEYPAD_CURSOR)
+#undef SWIRL_KEYPAD_CURSOR
 };
 
-bool givesNothing(KeyName name) {
-    switch (name) {
-        case KeyName::unknown: case KeyName::f10:
-        case KeyName::shift: case KeyName::ctrl: case KeyName::alt: case KeyName::gui: case KeyName::altGr:
-        case KeyName::capsLock: case KeyName::numLock: case KeyName::scrollLock:
-            return true;
-        default:
-            return false;
-    }
+const NamedKey* namedKey(KeyName name) {
+    const size_t place = static_cast<size_t>(name) - kFirstNamedKey;
+    return place < kNamedKeys.size() ? &kNamedKeys[place] : nullptr;
 }
 
-bool isKeypadDigitOrPeriod(KeyName name) { return name >= KeyName::keypad0 && name <= KeyName::keypadPeriod; }
+bool isKeypadDigitOrPeriod(KeyName name) { return static_cast<size_t>(name) - kFirstKeypadKey < kKeypadKeyCount; }
 
 // Ctrl with a character key gives the control codes of the PC keyboard; most others nothing.
 KeyText controlCode(char32_t symbol) {
@@ -91,21 +64,19 @@ KeyPressResult translateKeyPress(const KeyEvent& event) {
     if (mods.alt) return {};
     // A key of no name gives nothing by itself, but a dead key is one too: its text comes later.
     if (event.name == KeyName::unknown) return {{}, true};
-    if (givesNothing(event.name)) return {};
     KeyName name = event.name;
     if (isKeypadDigitOrPeriod(name)) {
         if (mods.numLock) return {{}, !mods.ctrl};  // the digit comes as text
-        name = kKeypadAsCursor[static_cast<size_t>(name) - static_cast<size_t>(KeyName::keypad0)];
+        name = kKeypadAsCursor[static_cast<size_t>(name) - kFirstKeypadKey];
         if (name == KeyName::unknown) return {};
     }
     if (name == KeyName::character) {
         if (mods.ctrl) return {controlCode(event.symbol), false};
         return {{}, true};
     }
-    for (const FixedKey& key : kFixedKeys) {
-        if (key.name == name) return {mods.ctrl ? key.controlled : mods.shift ? key.shifted : key.plain, false};
-    }
-    return {};
+    const NamedKey* key = namedKey(name);
+    if (key == nullptr) return {};
+    return {mods.ctrl ? key->controlled : mods.shift ? key->shifted : key->plain, false};
 }
 
 bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {

@@ -8,19 +8,30 @@
 #include <string_view>
 
 #include "platform/key_queue.h"
+#include "platform/key_table.h"
 #include "platform/key_text.h"
 
 namespace swirl {
 
+// A key that types a character needs nothing: it is a `character` on every backend. A key with
+// a name of its own is one line of platform/key_table.h, which gives its name here, its texts,
+// and what SDL and the browser call it. Only a key that SDL reports as typing a character but
+// that should not (as the keypad's operators do, the other way round) needs a word in
+// platform/sdl/sdl_keys.cpp; one the browser names by its `code` alone, in platform/web/web_keys.cpp.
 enum class KeyName : uint8_t {
-    unknown,     // gives nothing, e.g. media keys
-    character,   // a key that types `symbol` (letters, digits, punctuation, space)
-    escape, enter, keypadEnter, backspace, tab,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-    up, down, left, right, home, end, pageUp, pageDown, insert, del,
-    keypad0, keypad1, keypad2, keypad3, keypad4, keypad5, keypad6, keypad7, keypad8, keypad9, keypadPeriod,
-    shift, ctrl, alt, gui, altGr, capsLock, numLock, scrollLock,
+    unknown,    // names no key: gives nothing by itself (media keys), but a dead key's text follows it
+    character,  // a key that types `symbol` (letters, digits, punctuation, space)
+#define SWIRL_KEY_NAME(name, ...) name,
+    SWIRL_NAMED_KEYS(SWIRL_KEY_NAME)
+    SWIRL_KEYPAD_KEYS(SWIRL_KEY_NAME)
+#undef SWIRL_KEY_NAME
 };
+
+#define SWIRL_ONE_KEY(...) +1
+inline constexpr size_t kNamedKeyCount = 0 SWIRL_NAMED_KEYS(SWIRL_ONE_KEY);
+inline constexpr size_t kKeypadKeyCount = 0 SWIRL_KEYPAD_KEYS(SWIRL_ONE_KEY);
+#undef SWIRL_ONE_KEY
+inline constexpr size_t kKeyNameCount = 2 + kNamedKeyCount + kKeypadKeyCount;
 
 struct KeyModifiers {
     bool shift = false;

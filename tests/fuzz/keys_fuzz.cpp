@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (op % 6) {
             case 0: {
                 KeyEvent event;
-                event.name = static_cast<KeyName>(next() % (static_cast<int>(KeyName::scrollLock) + 1));
+                event.name = static_cast<KeyName>(next() % kKeyNameCount);
                 event.symbol = static_cast<char32_t>(next()) | static_cast<char32_t>(next()) << 8;
                 event.physicalKey = static_cast<uint16_t>(next() | (next() & 3) << 8);
                 const uint8_t mods = next();
