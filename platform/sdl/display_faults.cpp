@@ -12,7 +12,6 @@
 #if defined(SWIRL_HAS_X11)
 #include <X11/Xlib.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 #endif
 
 namespace swirl {
@@ -52,23 +51,29 @@ int onRequestRefused(Display* display, XErrorEvent* error) {
             std::to_string(static_cast<int>(error->request_code)) + "." + std::to_string(static_cast<int>(error->minor_code)) + ")");
 }
 
+// "host:number", "host:number.screen" or ":number": what Xlib takes for a display's name.
+bool isDisplayName(const std::string& name) {
+    const size_t colon = name.rfind(':');
+    if (colon == std::string::npos) return false;
+    const std::string number = name.substr(colon + 1);
+    const size_t dot = number.find('.');
+    const auto allDigits = [](const std::string& part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return allDigits(number.substr(0, dot)) && (dot == std::string::npos || allDigits(number.substr(dot + 1)));
+}
+
 // Tries the X display itself: SDL says no more than that it found none.
 std::string whyXDisplayFails(const std::string& name) {
-    char* host = nullptr;
-    int number = 0, screen = 0;
-    if (xcb_parse_display(name.c_str(), &host, &number, &screen) == 0) return "\"" + name + "\" is not the name of a display";
-    std::free(host);
-    holdBackErrorOutput();  // the server's reason for a refusal is written to stderr directly
+    if (!isDisplayName(name)) return "\"" + name + "\" is not the name of a display";
+    holdBackErrorOutput();  // a server's reason for refusing is written to stderr directly
     errno = 0;
-    xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
+    Display* display = XOpenDisplay(name.c_str());
     const int connectErrno = errno;
-    const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
+    if (display != nullptr) XCloseDisplay(display);
     const std::string said = firstLine(releaseErrorOutput());
-    const std::string display = "the display " + name;
-    if (error == 0) return display + " opens, but SDL did not take it";
-    if (!said.empty()) return display + " refused the connection: " + said;
-    if (error == XCB_CONN_CLOSED_INVALID_SCREEN) return display + " has no such screen";
+    if (display != nullptr) return "the display " + name + " opens, but SDL did not take it";
+    if (!said.empty()) return "the display " + name + " refused the connection: " + said;
     if (connectErrno != 0) return "no X server answers at " + name + " (" + std::strerror(connectErrno) + ")";
     return "no X server answers at " + name;
 }

@@ -15,4 +15,4 @@ ensure_packages() {
 }
 
 # What building the demo needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxcb1-dev libpng-dev)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev)
