@@ -39,7 +39,7 @@ namespace swirl {
 namespace {
 
 constexpr auto kRefreshPeriod = std::chrono::milliseconds(10);
-// SDL also does some work of its own in the pump (focus timing, signals): at least this often.
+// SDL also does some work of its own in the pump (focus timing): at least this often.
 constexpr auto kLongestWithoutPump = std::chrono::milliseconds(50);
 // A display that has not shown the window by then never will: slow links take a second or two.
 constexpr auto kLongestStart = std::chrono::seconds(15);
@@ -58,7 +58,7 @@ struct Kit {
     std::atomic<bool> open{false};
     std::atomic<bool> stopRequested{false};
     std::thread windowThread;
-    EventWait eventWait;  // wake-up pipe: open/closeScreen; X connection: the window thread, before "up"
+    EventWait eventWait;  // wake-up pipe: the first openScreen; X connection: the window thread, before "up"
 
     std::mutex startLock;  // guards what follows
     std::condition_variable startSignal;
@@ -249,16 +249,6 @@ void failToStart(Kit& k, const std::string& why, SDL_Window* window = nullptr) {
     reportStart(k, StartState::failed, why);
 }
 
-void windowThreadBody(Kit& k, std::string title);
-
-void windowThreadMain(Kit& k, std::string title) {
-#ifdef __linux__
-    pthread_setname_np(pthread_self(), "swirl-window");  // for ps, top and the benchmarks
-#endif
-    windowThreadBody(k, std::move(title));
-    reportEnded(k);
-}
-
 void windowThreadBody(Kit& k, std::string title) {
     // X and SDL calls on this thread are never cut short by a signal; the demo's thread takes them.
     keepStopSignalsAway();
@@ -293,6 +283,14 @@ void windowThreadBody(Kit& k, std::string title) {
     SDL_DestroyWindow(thread.view.window);  // leaving full screen restores the display
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+}
+
+void windowThreadMain(Kit& k, std::string title) {
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), "swirl-window");  // for ps, top and the benchmarks
+#endif
+    windowThreadBody(k, std::move(title));
+    reportEnded(k);
 }
 
 }  // namespace
