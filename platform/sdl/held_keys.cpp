@@ -51,7 +51,7 @@ void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
         watch.down.reset(event.xkey.keycode);
     }
 }
-#else
+#elif !defined(_WIN32)  // Windows: platform/windows/held_keys.cpp
 void startHeldKeyWatch(HeldKeyWatch&, SDL_Window*) {}
 void onSystemEvent(HeldKeyWatch&, const SDL_SysWMmsg&) {}
 #endif

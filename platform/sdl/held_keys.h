@@ -2,8 +2,8 @@
 #pragma once
 // Keys already held down when the window gets the keyboard. SDL reports only modifiers as
 // held on focus; other keys surface as a "fresh" press at their first auto-repeat. Where the
-// window system can say which keys are physically down (X11), this tells those presses apart.
-// It also tells AltGr from right Alt, which SDL reports alike on X11: by the key's own symbol.
+// window system can say which keys are physically down (X11, Windows), this tells those presses
+// apart. It also tells AltGr from right Alt, which SDL reports alike on X11: by the key's own symbol.
 
 #include <SDL.h>
 
@@ -13,7 +13,7 @@ namespace swirl {
 
 struct HeldKeyWatch {
     void* display = nullptr;      // the X display, when the window lives on X11
-    std::bitset<256> down;        // X key codes down when the focus last arrived, not pressed or released since
+    std::bitset<256> down;        // X key codes (Windows: virtual keys) down when the focus last arrived, not pressed or released since
     bool nextPressWasHeld = false;
     bool nextPressIsAltGr = false;
 };

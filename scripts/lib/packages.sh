@@ -16,3 +16,7 @@ ensure_packages() {
 
 # What building the demo needs.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev)
+
+# What cross-building the demo for Windows needs: the mingw-w64 compilers, and what fetches
+# and unpacks Debian's SDL2 source package.
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64 dpkg-dev debian-archive-keyring zip)
