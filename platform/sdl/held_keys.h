@@ -13,7 +13,9 @@ namespace swirl {
 
 struct HeldKeyWatch {
     void* display = nullptr;      // the X display, when the window lives on X11
-    std::bitset<256> down;        // X key codes (Windows: virtual keys) down when the focus last arrived, not pressed or released since
+    // X11: the key codes down when the focus last arrived, not pressed or released since.
+    // Windows: the virtual keys this window has seen go down since the focus arrived.
+    std::bitset<256> down;
     bool nextPressWasHeld = false;
     bool nextPressIsAltGr = false;
 };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Held keys on Windows: which keys are down is asked when the window gets the keyboard
-// (WM_SETFOCUS). SDL queues each raw message as a system event just before the events it
-// makes of it, so a key's first WM_KEYDOWN after the focus tells whether its SDL key press
-// belongs to a key held since before.
+// Held keys on Windows. A key already down when the window gets the keyboard reaches it as an
+// auto-repeat WM_KEYDOWN whose "previous key state" bit is set, though this window never saw
+// the key go down; SDL takes it for a fresh press. SDL queues each raw message as a system event
+// just before the events it makes of it, so the message marks its SDL key press.
+// (Asking GetAsyncKeyState at WM_SETFOCUS instead races the focus: under Wine the message
+// arrives after presses made once the focus had come, which were then taken for held keys.)
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -12,32 +14,21 @@
 
 namespace swirl {
 
-namespace {
-
-// By virtual-key code: the key messages name their key the same way.
-void noteKeysDown(HeldKeyWatch& watch) {
-    watch.down.reset();
-    for (int key = 0; key < static_cast<int>(watch.down.size()); ++key) {
-        if ((GetAsyncKeyState(key) & 0x8000) != 0) watch.down.set(static_cast<size_t>(key));
-    }
-}
-
-}  // namespace
-
 void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window*) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    noteKeysDown(watch);
+    watch.down.reset();
 }
 
 void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_WINDOWS) return;
-    const size_t key = message.msg.win.wParam & 0xFF;
+    const size_t key = message.msg.win.wParam & 0xFF;  // the virtual key
+    const bool wasDown = (message.msg.win.lParam & (LPARAM{1} << 30)) != 0;
     switch (message.msg.win.msg) {
-        case WM_SETFOCUS: noteKeysDown(watch); break;
+        case WM_SETFOCUS: watch.down.reset(); break;  // presses seen before belong to the last focus
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            watch.nextPressWasHeld = watch.down[key];
-            watch.down.reset(key);  // from here on the key's own release counts
+            watch.nextPressWasHeld = wasDown && !watch.down[key];
+            watch.down.set(key);
             break;
         case WM_KEYUP:
         case WM_SYSKEYUP: watch.down.reset(key); break;
