@@ -9,7 +9,7 @@ namespace swirl {
 std::string programFilePath() {
     // Long paths reach 32767 characters; a full buffer means the name was cut, so grow it.
     std::wstring path(MAX_PATH, L'\0');
-    while (path.size() <= 32768) {
+    while (path.size() < 2 * 32768) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) break;
         if (length < path.size()) {
