@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 from Xlib import X, protocol  # noqa: E402
+from png_pixels import read_png  # noqa: E402
 from xharness import Demo, TestFailure, XServer, check, read_palette_png, write_png  # noqa: E402
 
 EXE = None
@@ -177,6 +178,24 @@ def case_window_appears(server, wine):
     check(demo.size() == (320, 200), f"client area {demo.size()}")
     server.chord("a")
     ends_with_status_0(demo)
+
+
+@wine_test()
+def case_window_icon(server, wine):
+    """The window carries the program's own icon, which Windows scales to 32 x 32 for it; with
+    none, Wine would show its own, partly transparent."""
+    demo = wine.run()
+    images = demo.icon_images()
+    server.chord("q")
+    ends_with_status_0(demo)
+    check((32, 32) in images, f"_NET_WM_ICON holds {sorted(images)}")
+    shown = images[(32, 32)]
+    check(all(pixel >> 24 == 0xFF for pixel in shown), "the icon is not the program's own: parts are transparent")
+    _, _, rows = read_png(os.environ["SWIRL_ICON_32"])
+    expected = [channel for row in rows for pixel in row for channel in pixel]
+    got = [pixel >> shift & 0xFF for pixel in shown for shift in (16, 8, 0)]
+    mean_difference = sum(abs(a - b) for a, b in zip(expected, got)) / len(expected)
+    check(mean_difference < 25, f"the icon differs from the 32 x 32 icon file by {mean_difference:.1f} a channel")
 
 
 @wine_test()
