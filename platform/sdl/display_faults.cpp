@@ -23,14 +23,14 @@ std::string environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
+#if defined(SWIRL_HAS_X11)
+
 std::string firstLine(const std::string& text) {
     const size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string::npos) return {};
     const size_t end = text.find_first_of("\r\n", start);
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
-
-#if defined(SWIRL_HAS_X11)
 
 // No way back from either: Xlib would end the program itself, through exit, on whatever thread met
 // the fault; exit would then wait for that very thread.

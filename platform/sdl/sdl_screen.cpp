@@ -45,7 +45,12 @@ constexpr auto kLongestWithoutPump = std::chrono::milliseconds(50);
 constexpr auto kLongestStart = std::chrono::seconds(15);
 // How long the window thread may take to answer a request to stop; it is stuck in the window
 // system (a frozen or silent server) when it takes longer.
+#if defined(_WIN32)
+// Windows takes a window down at once; under Wine with no window manager it waits 2 s for one.
+constexpr auto kLongestAnswer = std::chrono::seconds(5);
+#else
 constexpr auto kLongestAnswer = std::chrono::seconds(1);
+#endif
 
 enum class StartState { starting, up, failed };
 

@@ -11,4 +11,9 @@ void reportFailure(std::string_view line) {
     MessageBoxW(nullptr, wideFrom(line).c_str(), L"swirl", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
+// Nothing to hold back: SDL tries only Windows' own window system here, and says nothing on
+// stderr on the way, which no person would see anyway.
+void holdBackErrorOutput() {}
+std::string releaseErrorOutput() { return {}; }
+
 }  // namespace swirl

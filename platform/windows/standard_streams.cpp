@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/desktop_system.h"
+
+namespace swirl {
+
+// Nothing to do: a windowed program often starts with no standard handles at all, and the
+// kit's own connections are handles of their own, never standard stream numbers; failures go to
+// a message box, not to stderr.
+void keepStandardStreamsOpen() {}
+
+}  // namespace swirl
