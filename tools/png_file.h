@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The page as an 8-bit palette PNG, written to a temporary file beside the target and renamed
-// into place, so a failure never leaves a partial picture under the target's name.
+// The page as an 8-bit palette PNG, encoded in memory; writing it is the output's job.
 
+#include <cstdint>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/framebuffer.h"
 
 namespace swirl {
 
-// Empty when written; otherwise what went wrong.
-std::string writePalettePng(const Framebuffer& frame, int scale, const std::string& path);
-
-// Empty when files can be created in the directory that `path` names a file in.
-std::string checkWritableDirectory(const std::string& path);
+// Each screen pixel becomes scale × scale picture pixels. libpng's warnings are added to
+// `warnings`; its error, if any, is the text returned.
+std::variant<std::vector<uint8_t>, std::string> encodePalettePng(const Framebuffer& frame, int scale,
+                                                                 std::vector<std::string>& warnings);
 
 }  // namespace swirl

@@ -1,27 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "tools/render_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
+
+#ifndef SWIRL_VERSION
+#define SWIRL_VERSION "unknown"
+#endif
 
 namespace swirl {
 
-const char* const kRenderUsage =
-    "Usage: swirl-render (--steps N | --cycles K) [--scale S] -o picture.png\n"
-    "       swirl-render [--steps N | --cycles K] --every M --count C [--scale S] -o 'frame-%05d.png'\n"
-    "\n"
-    "Renders the demo's screen after N steps (K cycles of 120 steps), with no key pressed, as an\n"
-    "8-bit palette PNG of 320 x 200 pixels, each scaled to S x S (1 to 8).\n"
-    "With --every, writes C pictures M steps apart in one run, the first after N steps (or M when\n"
-    "no start is given), numbered 1 to C through the one %d or %0Nd in the name.\n"
-    "\n"
-    "  --steps N     steps of the run, counted from 1 across cycles\n"
-    "  --cycles K    K x 120 steps\n"
-    "  --scale S     whole-pixel enlargement, 1 to 8 (default 1)\n"
-    "  --every M     steps between two pictures\n"
-    "  --count C     number of pictures\n"
-    "  -o, --output  where to write\n"
-    "  --help        this text\n"
-    "  --version     the version\n";
+const char* const kRenderVersion = "swirl-render " SWIRL_VERSION;
+
+const char* const kRenderUsageLine =
+    "Usage: swirl-render [--steps N | --cycles K] [--every M --count C] [--scale S] [--delay MS] [--quiet] "
+    "(-o FILE | --gif FILE); --help says more";
 
 std::variant<FrameNamePattern, std::string> parseFrameNamePattern(std::string_view pattern) {
     FrameNamePattern parsed;
@@ -63,69 +57,201 @@ std::string frameName(const FrameNamePattern& pattern, int64_t number) {
 
 namespace {
 
-std::optional<int64_t> wholeNumber(std::string_view text) {
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
+constexpr int64_t kMostCycles = kMostSteps / 120;
+constexpr int kMostScale = 8;
+constexpr int kMostDelayMs = 655350;  // GIF's 16-bit count of hundredths of a second
+
+// A value for a number option that is refused: what the option allows, in its own unit.
+// "12x" is no number at all; "99999999999999999999" is a whole number, only too large.
+CLI::Validator wholeNumberIn(int64_t low, int64_t high, const std::string& unit) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::string range = "out of range: " + std::to_string(low) + " to " + std::to_string(high) + " " + unit;
+            const bool negative = !text.empty() && text[0] == '-';
+            const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+                return "'" + text + "' is not a whole number (" + std::to_string(low) + " to " + std::to_string(high) + " " + unit + ")";
+            int64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return text + " is " + range;
+            return {};
+        },
+        "", "");
+}
+
+CLI::Validator multipleOfTen(const std::string& why) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            if (text.back() == '0') return {};
+            return text + " is not a multiple of 10 ms: " + why;
+        },
+        "", "");
+}
+
+// CLI11's layout of the option list, with the usage lines written out and nothing added after
+// an option's value name.
+struct RenderHelpFormatter : CLI::Formatter {
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return "Usage: swirl-render (--steps N | --cycles K) [--scale S] -o picture.png\n"
+               "       swirl-render [--steps N | --cycles K] --every M --count C [--scale S] -o 'frame-%05d.png'\n"
+               "       swirl-render [--steps N | --cycles K] --every M --count C [--scale S] [--delay MS] --gif swirl.gif\n";
+    }
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_type_name().empty() ? "" : " " + option->get_type_name();
+    }
+};
+
+const char* const kDescription =
+    "Renders the demo's screen after N steps (or K cycles of 120 steps), with no key pressed, as an\n"
+    "8-bit palette PNG of 320 x 200 pixels, each enlarged to S x S. With --every, writes C pictures\n"
+    "M steps apart in one run, the first after N steps (or M when no start is given): PNG files\n"
+    "numbered 1 to C through the one %d or %0Nd in the name (%% is a percent sign), or with --gif\n"
+    "one looping animated GIF of C frames, each with its own exact 256-colour table.\n";
+
+const char* const kFooter =
+    "Where pictures go (-o, --gif):\n"
+    "  A file, new or existing, is written under a temporary name in its folder and renamed into\n"
+    "  place when complete, so a failure or a stop never leaves a broken file. A symbolic link is\n"
+    "  followed and the file it names is replaced. '-' is standard output (one PNG, or the GIF;\n"
+    "  never a terminal; ./- is a file named '-'). A device, FIFO or socket is written to as it\n"
+    "  stands, never replaced. A directory is refused.\n"
+    "\n"
+    "On a terminal, a run that takes more than half a second shows its progress on stderr: steps\n"
+    "done, percentage, speed and time left (--quiet: none).\n"
+    "\n"
+    "Exit status:\n"
+    "  0              every picture is written\n"
+    "  1              a failure while running, such as a full disk: the message says why\n"
+    "  2              bad usage: the message and the usage line say what; nothing is written\n"
+    "  130, 143, 129  stopped by SIGINT (Ctrl+C), SIGTERM or SIGHUP: the picture being written\n"
+    "                 is removed; pictures already complete stay\n";
+
+struct CommandLine {
+    CLI::App app{kDescription, "swirl-render"};
+    CLI::Option* steps;
+    CLI::Option* cycles;
+    CLI::Option* every;
+    CLI::Option* count;
+    CLI::Option* output;
+    CLI::Option* gif;
+    CLI::Option* delay;
+};
+
+// The options, each bound to where its value goes.
+void describe(CommandLine& line, RenderOptions& options, int64_t& cycles, std::string& gifName) {
+    CLI::App& app = line.app;
+    app.formatter(std::make_shared<RenderHelpFormatter>());
+    app.get_formatter()->column_width(20);
+    app.footer(kFooter);
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last one given counts
+    app.allow_extras();  // so that a stray word is named in our own words
+    app.set_help_flag("-h,--help", "this text");
+    app.set_version_flag("--version", kRenderVersion, "the version");
+    line.steps = app.add_option("--steps", options.steps, "render N steps, counted from 1 across cycles")
+                     ->type_name("N")
+                     ->check(wholeNumberIn(1, kMostSteps, "steps"));
+    line.cycles = app.add_option("--cycles", cycles, "render K cycles: K x 120 steps")
+                      ->type_name("K")
+                      ->check(wholeNumberIn(1, kMostCycles, "cycles of 120 steps"))
+                      ->excludes(line.steps);
+    app.add_option("--scale", options.scale, "enlarge each pixel to S x S, 1 to 8 (default 1)")
+        ->type_name("S")
+        ->check(wholeNumberIn(1, kMostScale, "times"));
+    line.every = app.add_option("--every", options.every, "a picture every M steps")
+                     ->type_name("M")
+                     ->check(wholeNumberIn(1, kMostSteps, "steps"));
+    line.count = app.add_option("--count", options.count, "C pictures (with --every)")
+                     ->type_name("C")
+                     ->check(wholeNumberIn(1, kMostSteps, "pictures"));
+    line.every->needs(line.count);
+    line.count->needs(line.every);
+    line.output = app.add_option("-o,--output", options.output, "where the PNG goes; with --every, a name with %d or %0Nd")
+                      ->type_name("FILE");
+    line.gif = app.add_option("--gif", gifName, "an animated GIF instead, of the C frames, looping")
+                   ->type_name("FILE")
+                   ->excludes(line.output);
+    const std::string gifUnit = "a GIF counts frame delays in hundredths of a second";
+    line.delay = app.add_option("--delay", options.delayMs,
+                                "each GIF frame's time on screen in ms (default 100):\n10 to 655350 in tens, as " + gifUnit +
+                                    ";\nbrowsers show 10 ms as 100 ms")
+                     ->type_name("MS")
+                     ->check(wholeNumberIn(10, kMostDelayMs, "ms"))
+                     ->check(multipleOfTen(gifUnit))
+                     ->needs(line.gif);
+    app.add_flag("-q,--quiet", options.quiet, "no progress line on the terminal");
+}
+
+// The frames' last step past the most a run takes; only asked when --every is given.
+bool pastTheMostSteps(const RenderOptions& options) {
+    return options.steps > kMostSteps || (options.count - 1) > (kMostSteps - options.steps) / options.every;
 }
 
 }  // namespace
 
 std::variant<RenderOptions, std::string> parseRenderOptions(const std::vector<std::string_view>& args) {
     RenderOptions options;
-    std::optional<int64_t> steps, cycles, scale, every, count;
-    std::optional<std::string> output;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return options;
-        }
-        if (arg == "--version") {
-            options.version = true;
-            return options;
-        }
-        std::optional<int64_t>* number = arg == "--steps" ? &steps : arg == "--cycles" ? &cycles : arg == "--scale" ? &scale
-                                       : arg == "--every" ? &every : arg == "--count" ? &count : nullptr;
-        const bool isOutput = arg == "-o" || arg == "--output";
-        if (number == nullptr && !isOutput) return "unknown option " + std::string(arg) + " (see --help)";
-        if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
-        const std::string_view value = args[++i];
-        if (isOutput) {
-            if (value.empty()) return std::string("the output name is empty");
-            output = std::string(value);
-            continue;
-        }
-        const auto parsed = wholeNumber(value);
-        if (!parsed) return std::string(arg) + " takes a whole number, not '" + std::string(value) + "'";
-        if (*parsed <= 0) return std::string(arg) + " must be at least 1";
-        if (*parsed > kMostSteps) return std::string(arg) + " is too large (at most " + std::to_string(kMostSteps) + ")";
-        *number = *parsed;
+    int64_t cycles = 0;
+    std::string gifName;
+    CommandLine line;
+    describe(line, options, cycles, gifName);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+    try {
+        line.app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        options.help = true;
+        return options;
+    } catch (const CLI::CallForVersion&) {
+        options.version = true;
+        return options;
+    } catch (const CLI::ParseError& error) {
+        return std::string(error.what());
     }
-    if (steps && cycles) return std::string("give --steps or --cycles, not both");
-    if (cycles) {
-        if (*cycles > kMostSteps / 120) return std::string("--cycles is too large");
-        steps = *cycles * 120;
+    std::vector<std::string> extra = line.app.remaining();
+    const bool endOfOptions = !extra.empty() && extra.front() == "--";  // and everything after it, kept as given
+    if (endOfOptions) extra.erase(extra.begin());
+    if (!extra.empty()) {
+        if (!endOfOptions && extra.front().size() > 1 && extra.front()[0] == '-') return "unknown option " + extra.front();
+        if (endOfOptions) return "unexpected argument '" + extra.front() + "' after --: swirl-render takes options only";
+        return "unexpected argument '" + extra.front() + "': name the output with -o or --gif";
     }
-    if (every.has_value() != count.has_value()) return std::string("--every and --count go together");
-    if (!steps && !every) return std::string("say how far to render: --steps N or --cycles K");
-    if (!output) return std::string("say where to write: -o picture.png");
-    if (scale && *scale > 8) return std::string("--scale must be 1 to 8");
-    options.scale = static_cast<int>(scale.value_or(1));
-    options.output = *output;
-    if (every) {
-        options.every = *every;
-        options.count = *count;
-        options.steps = steps.value_or(*every);
-        if ((options.count - 1) > (kMostSteps - options.steps) / options.every) return std::string("--every x --count goes past the largest step count");
+
+    if (line.cycles->count() > 0) options.steps = cycles * 120;
+    const bool hasFrames = line.every->count() > 0;
+    if (line.steps->count() == 0 && line.cycles->count() == 0) {
+        if (!hasFrames) return std::string("say how far to render: --steps N or --cycles K");
+        options.steps = options.every;
+    }
+    if (hasFrames && pastTheMostSteps(options))
+        return "--steps " + std::to_string(options.steps) + " and --count " + std::to_string(options.count) + " pictures --every " +
+               std::to_string(options.every) + " steps go past the most a run takes, " + std::to_string(kMostSteps) + " steps";
+    if (line.gif->count() > 0) {
+        options.gif = true;
+        options.output = gifName;
+    } else if (line.output->count() == 0) {
+        return std::string("say where to write: -o picture.png, or --gif swirl.gif");
+    }
+    if (options.output.empty()) return std::string("the output name is empty");
+    if (options.gif || options.output == "-") {
+        if (!options.gif && options.count > 1)
+            return "-o - writes one picture to standard output, not --count " + std::to_string(options.count) +
+                   ": name files with a pattern such as 'frame-%05d.png', or write a --gif";
+        return options;
+    }
+    if (hasFrames) {
         auto pattern = parseFrameNamePattern(options.output);
         if (auto* error = std::get_if<std::string>(&pattern)) return *error;
         options.frames = std::get<FrameNamePattern>(pattern);
-    } else {
-        options.steps = *steps;
     }
     return options;
+}
+
+std::string renderHelp() {
+    RenderOptions options;
+    int64_t cycles = 0;
+    std::string gifName;
+    CommandLine line;
+    describe(line, options, cycles, gifName);
+    return line.app.help();
 }
 
 }  // namespace swirl

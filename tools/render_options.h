@@ -26,8 +26,11 @@ struct RenderOptions {
     int scale = 1;
     int64_t every = 0;      // 0: one picture
     int64_t count = 1;
-    std::string output;
-    std::optional<FrameNamePattern> frames;  // with --every
+    std::string output;     // the PNG's name (or pattern), or the GIF's; "-" for standard output
+    bool gif = false;
+    int delayMs = 100;      // a GIF frame's time on screen, a multiple of 10 ms
+    std::optional<FrameNamePattern> frames;  // PNG pictures with --every
+    bool quiet = false;
     bool help = false;
     bool version = false;
 };
@@ -38,6 +41,9 @@ inline constexpr int64_t kMostSteps = int64_t{1} << 50;
 // The options, or a one-line error message.
 std::variant<RenderOptions, std::string> parseRenderOptions(const std::vector<std::string_view>& args);
 
-extern const char* const kRenderUsage;
+// The text of --help, the one line shown under an error, and the text of --version.
+std::string renderHelp();
+extern const char* const kRenderUsageLine;
+extern const char* const kRenderVersion;
 
 }  // namespace swirl

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// swirl-render: the demo's picture after a given number of steps, as a PNG file.
+// swirl-render: the demo's picture after a given number of steps, as a PNG file or an animation.
 
 #include <unistd.h>
 
@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "tools/render.h"
+#include "tools/stop_signals.h"
 
 int main(int argc, char** argv) {
+    swirl::catchStopSignals();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     return swirl::runRender(args, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
 }

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#include "tools/progress.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+namespace swirl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kFirstShown = std::chrono::milliseconds(500);  // short runs show nothing
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+constexpr int kBarWidth = 15;  // the whole line stays within 80 columns
+
+// Steps in millions (M), thousands of millions (G) or millions of millions (T).
+std::string stepCount(double steps) {
+    char text[32];
+    if (steps < 1e9) {
+        std::snprintf(text, sizeof text, "%.1f M", steps / 1e6);
+    } else if (steps < 1e12) {
+        std::snprintf(text, sizeof text, "%.2f G", steps / 1e9);
+    } else {
+        std::snprintf(text, sizeof text, "%.2f T", steps / 1e12);
+    }
+    return text;
+}
+
+std::string duration(double seconds) {
+    const auto whole = static_cast<int64_t>(std::ceil(seconds));
+    char text[48];
+    if (whole < 60) {
+        std::snprintf(text, sizeof text, "%lld s", static_cast<long long>(whole));
+    } else if (whole < 3600) {
+        std::snprintf(text, sizeof text, "%lld min %02lld s", static_cast<long long>(whole / 60), static_cast<long long>(whole % 60));
+    } else if (whole < 86400) {
+        std::snprintf(text, sizeof text, "%lld h %02lld min", static_cast<long long>(whole / 3600),
+                      static_cast<long long>(whole / 60 % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%lld days %lld h", static_cast<long long>(whole / 86400),
+                      static_cast<long long>(whole / 3600 % 24));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string progressLine(int64_t done, int64_t total, double seconds) {
+    const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+    const int filled = static_cast<int>(fraction * kBarWidth);
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
+    std::string line = "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBarWidth - filled), ' ') +
+                       "] " + std::to_string(static_cast<int>(fraction * 100)) + "%  " + stepCount(static_cast<double>(done)) +
+                       " of " + stepCount(static_cast<double>(total)) + " steps  " + stepCount(rate) + "/s";
+    if (rate > 0) line += "  " + duration(static_cast<double>(total - done) / rate) + " left";
+    return line;
+}
+
+Progress startProgress(std::ostream* terminal, int64_t totalSteps) {
+    Progress progress;
+    progress.terminal = terminal;
+    progress.total = totalSteps;
+    if (terminal != nullptr) progress.start = Clock::now();
+    return progress;
+}
+
+void advanceProgress(Progress& progress, int64_t steps) {
+    progress.done += steps;
+    if (progress.terminal == nullptr) return;
+    const auto now = Clock::now();
+    if (now - progress.start < kFirstShown || (progress.shown && now - progress.drawn < kRedrawEvery)) return;
+    progress.drawn = now;
+    progress.shown = true;
+    const double seconds = std::chrono::duration<double>(now - progress.start).count();
+    *progress.terminal << "\r\x1b[K" << progressLine(progress.done, progress.total, seconds) << std::flush;
+}
+
+void eraseProgress(Progress& progress) {
+    if (!progress.shown) return;
+    *progress.terminal << "\r\x1b[K" << std::flush;
+    progress.shown = false;
+}
+
+}  // namespace swirl
