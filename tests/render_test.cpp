@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
+// swirl-render in process: its command line, the pictures it writes and where it writes them.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
-#include "app/headless_run.h"
+#include "tests/picture_files.h"
+#include "tools/progress.h"
 #include "tools/render.h"
 #include "tools/render_options.h"
 
@@ -17,134 +26,172 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colourType = 0;
-    std::vector<Rgb> palette;
-    std::vector<uint8_t> pixels;
-};
-
-// libpng reports errors by longjmp: the file is opened and closed outside of it.
-Picture readPngFrom(FILE* file) {
-    Picture picture;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return {};
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    picture.width = png_get_image_width(png, info);
-    picture.height = png_get_image_height(png, info);
-    picture.bitDepth = png_get_bit_depth(png, info);
-    picture.colourType = png_get_color_type(png, info);
-    png_colorp colours = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &colours, &count);
-    for (int i = 0; i < count; ++i) picture.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    std::vector<png_bytep> rows(picture.height);
-    for (size_t y = 0; y < rows.size(); ++y) rows[y] = picture.pixels.data() + y * picture.width;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    return picture;
-}
-
-Picture readPng(const fs::path& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return {};
-    Picture picture = readPngFrom(file);
-    std::fclose(file);
-    return picture;
-}
-
-Framebuffer pageAfter(int64_t steps) {
-    HeadlessRun run;
-    startHeadlessRun(run);
-    runHeadlessSteps(run, steps);
-    return run.kit.frame;
-}
-
 class RenderTest : public ::testing::Test {
 protected:
     fs::path folder;
     std::ostringstream out, err;
 
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("swirl-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("swirl-render-test-" + std::to_string(getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
 
     int render(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
         std::vector<std::string_view> views(args.begin(), args.end());
         return runRender(views, out, err, false);
     }
     std::string at(const std::string& name) const { return (folder / name).string(); }
-    size_t filesLeft() const { return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{})); }
+    std::vector<std::string> namesLeft(const fs::path& in) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(in)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> namesLeft() const { return namesLeft(folder); }
 };
 
-TEST_F(RenderTest, BadInputIsRefusedAndWritesNothing) {
+// --- The command line ---------------------------------------------------------------------
+
+TEST(RenderOptions, EveryFormOfEveryOption) {
     struct Case {
-        std::vector<std::string> args;
-        std::string message;
+        std::vector<std::string_view> args;
+        int64_t steps, every, count;
+        int scale;
+        std::string output;
+        bool gif;
+        int delayMs;
+        bool quiet;
     };
-    const std::string png = at("p.png");
     const Case cases[] = {
+        {{"--steps", "10", "-o", "f.png"}, 10, 0, 1, 1, "f.png", false, 100, false},
+        {{"--steps=10", "--output=f.png"}, 10, 0, 1, 1, "f.png", false, 100, false},
+        {{"--steps=10", "--output", "f.png"}, 10, 0, 1, 1, "f.png", false, 100, false},
+        {{"--steps", "10", "-of.png"}, 10, 0, 1, 1, "f.png", false, 100, false},
+        {{"--steps", "10", "-o", "f.png", "--"}, 10, 0, 1, 1, "f.png", false, 100, false},
+        {{"-o", "-", "--steps", "10"}, 10, 0, 1, 1, "-", false, 100, false},
+        {{"--steps", "10", "-o", "-dash.png"}, 10, 0, 1, 1, "-dash.png", false, 100, false},
+        {{"--steps", "5", "--steps", "7", "-o", "f.png"}, 7, 0, 1, 1, "f.png", false, 100, false},  // the last one counts
+        {{"--cycles", "3", "--scale", "2", "-o", "f.png"}, 360, 0, 1, 2, "f.png", false, 100, false},
+        {{"--cycles=3", "--scale=8", "-q", "-o", "f.png"}, 360, 0, 1, 8, "f.png", false, 100, true},
+        {{"--steps", "1", "--quiet", "-o", "f.png"}, 1, 0, 1, 1, "f.png", false, 100, true},
+        {{"--every", "40", "--count", "3", "-o", "f%d.png"}, 40, 40, 3, 1, "f%d.png", false, 100, false},
+        {{"--steps=7", "--every=40", "--count=3", "-o", "f%d.png"}, 7, 40, 3, 1, "f%d.png", false, 100, false},
+        {{"--every=40", "--count=3", "--gif=a.gif", "--delay=50"}, 40, 40, 3, 1, "a.gif", true, 50, false},
+        {{"--steps", "9", "--gif", "-", "--delay", "655350"}, 9, 0, 1, 1, "-", true, 655350, false},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseRenderOptions(c.args);
+        ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed)) << c.args[0] << ": " << std::get<std::string>(parsed);
+        const RenderOptions& o = std::get<RenderOptions>(parsed);
+        EXPECT_EQ(o.steps, c.steps) << c.args[0];
+        EXPECT_EQ(o.every, c.every) << c.args[0];
+        EXPECT_EQ(o.count, c.count) << c.args[0];
+        EXPECT_EQ(o.scale, c.scale) << c.args[0];
+        EXPECT_EQ(o.output, c.output) << c.args[0];
+        EXPECT_EQ(o.gif, c.gif) << c.args[0];
+        EXPECT_EQ(o.delayMs, c.delayMs) << c.args[0];
+        EXPECT_EQ(o.quiet, c.quiet) << c.args[0];
+        EXPECT_EQ(o.frames.has_value(), c.every != 0 && !c.gif) << c.args[0];
+    }
+}
+
+TEST_F(RenderTest, EachRangeIsToldInTheOptionsUnit) {
+    const std::string most = "1 to 1125899906842624 steps";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--steps", "0"}, "--steps: 0 is out of range: " + most},
+        {{"--steps", "-4"}, "--steps: -4 is out of range: " + most},
+        {{"--steps", "1125899906842625"}, "--steps: 1125899906842625 is out of range: " + most},
+        {{"--steps", "99999999999999999999"}, "--steps: 99999999999999999999 is out of range: " + most},
+        {{"--steps", "ten"}, "--steps: 'ten' is not a whole number (" + most + ")"},
+        {{"--steps=12x"}, "--steps: '12x' is not a whole number (" + most + ")"},
+        {{"--cycles", "9382499223689"}, "--cycles: 9382499223689 is out of range: 1 to 9382499223688 cycles of 120 steps"},
+        {{"--cycles", "-3"}, "--cycles: -3 is out of range: 1 to 9382499223688 cycles of 120 steps"},
+        {{"--steps", "5", "--scale", "9"}, "--scale: 9 is out of range: 1 to 8 times"},
+        {{"--steps", "5", "--scale", "0"}, "--scale: 0 is out of range: 1 to 8 times"},
+        {{"--every", "0", "--count", "2"}, "--every: 0 is out of range: " + most},
+        {{"--every", "5", "--count", "0"}, "--count: 0 is out of range: 1 to 1125899906842624 pictures"},
+        {{"--steps", "5", "--delay", "0", "--gif", at("a.gif")}, "--delay: 0 is out of range: 10 to 655350 ms"},
+        {{"--steps", "5", "--delay", "655360", "--gif", at("a.gif")}, "--delay: 655360 is out of range: 10 to 655350 ms"},
+        {{"--steps", "5", "--delay", "15", "--gif", at("a.gif")},
+         "--delay: 15 is not a multiple of 10 ms: a GIF counts frame delays in hundredths of a second"},
+        {{"--every", "1000000000000", "--count", "2000"},
+         "--steps 1000000000000 and --count 2000 pictures --every 1000000000000 steps go past the most a run takes, "
+         "1125899906842624 steps"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::vector<std::string> full = args;
+        if (std::find(full.begin(), full.end(), "--gif") == full.end()) full.insert(full.end(), {"-o", at("f-%d.png")});
+        EXPECT_EQ(render(full), 2) << message;
+        EXPECT_EQ(err.str(), "swirl-render: " + message + "\n" + kRenderUsageLine + "\n");
+        EXPECT_TRUE(namesLeft().empty()) << message;
+    }
+}
+
+TEST_F(RenderTest, BadInputIsRefusedWithTheUsageAndWritesNothing) {
+    const std::string png = at("p.png");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--steps", "10"}, "say where to write"},
         {{"-o", png}, "say how far to render"},
-        {{"--steps", "-o", png}, "--steps takes a whole number"},
-        {{"--steps", "ten", "-o", png}, "--steps takes a whole number, not 'ten'"},
-        {{"--steps", "12x", "-o", png}, "--steps takes a whole number"},
-        {{"--steps", "0", "-o", png}, "--steps must be at least 1"},
-        {{"--cycles", "-3", "-o", png}, "--cycles must be at least 1"},
-        {{"--steps", "99999999999999999999", "-o", png}, "--steps takes a whole number"},
-        {{"--steps", "2000000000000000", "-o", png}, "--steps is too large"},
-        {{"--cycles", "1000000000000000", "-o", png}, "--cycles is too large"},
-        {{"--steps", "5", "--cycles", "5", "-o", png}, "not both"},
-        {{"--steps", "5", "--scale", "9", "-o", png}, "--scale must be 1 to 8"},
-        {{"--steps", "5", "--scale", "0", "-o", png}, "--scale must be at least 1"},
+        {{"--steps", "-o", png}, "--steps: '-o' is not a whole number"},
+        {{"-o", png, "--steps"}, "--steps: 1 required N missing"},
+        {{"--steps", "5", "--cycles", "5", "-o", png}, "--steps excludes --cycles"},
         {{"--steps", "5", "--colour", "red", "-o", png}, "unknown option --colour"},
-        {{"--steps", "5", "-o"}, "-o needs a value"},
-        {{"--every", "5", "-o", at("f-%d.png")}, "--every and --count go together"},
+        {{"--steps", "5", "-o", png, "extra"}, "unexpected argument 'extra'"},
+        {{"--steps", "5", "--", "-o", png}, "unexpected argument '-o' after --"},
+        {{"--steps", "5", "-o"}, "--output: 1 required FILE missing"},
+        {{"--steps", "5", "-o", ""}, "the output name is empty"},
+        {{"--steps", "5", "-o", png, "--gif", at("a.gif")}, "--output excludes --gif"},
+        {{"--steps", "5", "--delay", "50", "-o", png}, "--delay requires --gif"},
+        {{"--every", "5", "-o", at("f-%d.png")}, "--every requires --count"},
+        {{"--count", "5", "-o", at("f-%d.png")}, "--count requires --every"},
+        {{"--every", "5", "--count", "2", "-o", "-"}, "-o - writes one picture to standard output, not --count 2"},
         {{"--every", "5", "--count", "2", "-o", at("frame.png")}, "needs one %d or %0Nd"},
         {{"--every", "5", "--count", "2", "-o", at("f-%d-%05d.png")}, "more than one %d"},
         {{"--every", "5", "--count", "2", "-o", at("f-%s.png")}, "not %d or %0Nd"},
         {{"--every", "5", "--count", "2", "-o", at("f-%n.png")}, "not %d or %0Nd"},
         {{"--every", "5", "--count", "2", "-o", at("f-%5d.png")}, "not %d or %0Nd"},
         {{"--every", "5", "--count", "2", "-o", at("f-%0d.png")}, "not %d or %0Nd"},
-        {{"--every", "1000000000000", "--count", "2000", "-o", at("f-%d.png")}, "past the largest step count"},
-        {{"--steps", "5", "-o", at("missing/p.png")}, "no such directory"},
     };
-    for (const Case& c : cases) {
-        err.str("");
-        EXPECT_EQ(render(c.args), 2) << c.message;
-        const std::string message = err.str();
-        EXPECT_EQ(message.rfind("swirl-render: ", 0), 0u) << message;
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-        EXPECT_EQ(filesLeft(), 0u) << c.message;
+    for (const auto& [args, message] : cases) {
+        EXPECT_EQ(render(args), 2) << message;
+        const std::string text = err.str();
+        EXPECT_EQ(text.rfind("swirl-render: ", 0), 0u) << text;
+        EXPECT_NE(text.find(message), std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.find('\n') + 1), std::string(kRenderUsageLine) + "\n") << text;
+        EXPECT_TRUE(namesLeft().empty()) << message;
     }
 }
 
-TEST_F(RenderTest, UnwritableDirectoryIsRefused) {
-    fs::create_directories(folder / "locked");
-    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (access((folder / "locked").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root: every directory is writable";
-    EXPECT_EQ(render({"--steps", "5", "-o", at("locked/p.png")}), 2);
-    EXPECT_NE(err.str().find("cannot write in"), std::string::npos);
+TEST(FrameNamePattern, Names) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"frame-%05d.png", "frame-00042.png"}, {"%d.png", "42.png"}, {"100%%-%d", "100%-42"}, {"f%01d", "f42"}};
+    for (const auto& [pattern, name] : cases) {
+        const auto parsed = parseFrameNamePattern(pattern);
+        ASSERT_TRUE(std::holds_alternative<FrameNamePattern>(parsed)) << pattern;
+        EXPECT_EQ(frameName(std::get<FrameNamePattern>(parsed), 42), name);
+    }
 }
 
-TEST_F(RenderTest, FailedWriteLeavesNoFileBehind) {
-    fs::create_directories(folder / "p.png");  // a directory where the picture should go
-    EXPECT_EQ(render({"--steps", "5", "-o", at("p.png")}), 1);
-    EXPECT_NE(err.str().find("cannot write"), std::string::npos);
-    EXPECT_EQ(filesLeft(), 1u);
-    EXPECT_TRUE(fs::is_empty(folder / "p.png"));
+TEST_F(RenderTest, HelpTellsTheStatusesAndVersionTheVersion) {
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(render({help}), 0);
+        const std::string text = out.str();
+        EXPECT_NE(text.find("Usage: swirl-render"), std::string::npos);
+        for (const char* status : {"  0 ", "  1 ", "  2 ", "130, 143, 129"}) EXPECT_NE(text.find(status), std::string::npos) << status;
+        for (const char* option : {"--steps N", "--cycles K", "--scale S", "--every M", "--count C", "-o,--output FILE", "--gif FILE",
+                                   "--delay MS", "-q,--quiet", "--version"})
+            EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(render({"--version"}), 0);
+    EXPECT_EQ(out.str().rfind("swirl-render ", 0), 0u);
 }
+
+// --- The pictures --------------------------------------------------------------------------
 
 TEST_F(RenderTest, PictureIsThePageInItsPalette) {
     ASSERT_EQ(render({"--steps", "40000", "-o", at("p.png")}), 0) << err.str();
@@ -154,11 +201,10 @@ TEST_F(RenderTest, PictureIsThePageInItsPalette) {
     EXPECT_EQ(picture.height, 200u);
     EXPECT_EQ(picture.bitDepth, 8);
     EXPECT_EQ(picture.colourType, PNG_COLOR_TYPE_PALETTE);
-    EXPECT_EQ(picture.palette, std::vector<Rgb>(page.palette.begin(), page.palette.end()));
-    std::vector<uint8_t> expected;
-    for (const auto& row : page.pixels) expected.insert(expected.end(), row.begin(), row.end());
-    EXPECT_EQ(picture.pixels, expected);
-    EXPECT_EQ(filesLeft(), 1u);
+    EXPECT_EQ(picture.palette, paletteOf(page));
+    EXPECT_EQ(picture.pixels, pixelsOf(page));
+    EXPECT_EQ(namesLeft(), std::vector<std::string>{"p.png"});
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(RenderTest, ScaleRepeatsEveryPixel) {
@@ -182,22 +228,136 @@ TEST_F(RenderTest, FramesOfOneRunEqualSingleRenders) {
     }
 }
 
-TEST(FrameNamePattern, Names) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"frame-%05d.png", "frame-00042.png"}, {"%d.png", "42.png"}, {"100%%-%d", "100%-42"}, {"f%01d", "f42"}};
-    for (const auto& [pattern, name] : cases) {
-        const auto parsed = parseFrameNamePattern(pattern);
-        ASSERT_TRUE(std::holds_alternative<FrameNamePattern>(parsed)) << pattern;
-        EXPECT_EQ(frameName(std::get<FrameNamePattern>(parsed), 42), name);
+// The frames straddle the first palette rebuild (step 33 768), so each has its own colours.
+TEST_F(RenderTest, GifFramesAreExactlyThePngPictures) {
+    const std::vector<std::string> frames = {"--steps", "33000", "--every", "700", "--count", "3", "--scale", "2"};
+    std::vector<std::string> gif = frames, pngs = frames;
+    gif.insert(gif.end(), {"--delay", "70", "--gif", at("a.gif")});
+    pngs.insert(pngs.end(), {"-o", at("f-%d.png")});
+    ASSERT_EQ(render(gif), 0) << err.str();
+    ASSERT_EQ(render(pngs), 0) << err.str();
+
+    const Animation animation = readGif(at("a.gif"));
+    ASSERT_TRUE(animation.read);
+    EXPECT_EQ(animation.width, 640u);
+    EXPECT_EQ(animation.height, 400u);
+    EXPECT_FALSE(animation.hasGlobalPalette);
+    EXPECT_TRUE(animation.loopsForever);
+    ASSERT_EQ(animation.frames.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const GifFrame& frame = animation.frames[i];
+        const Picture png = readPng(at("f-" + std::to_string(i + 1) + ".png"));
+        EXPECT_EQ(frame.left, 0);
+        EXPECT_EQ(frame.top, 0);
+        EXPECT_EQ(frame.picture.width, png.width);
+        EXPECT_EQ(frame.picture.height, png.height);
+        EXPECT_EQ(frame.delayHundredths, 7);
+        EXPECT_EQ(frame.picture.palette.size(), 256u);
+        EXPECT_EQ(frame.picture.palette, png.palette) << "frame " << i + 1;
+        EXPECT_EQ(frame.picture.pixels, png.pixels) << "frame " << i + 1;
     }
+    EXPECT_NE(animation.frames[0].picture.palette, animation.frames[2].picture.palette);
 }
 
-TEST_F(RenderTest, HelpAndVersion) {
-    EXPECT_EQ(render({"--help"}), 0);
-    EXPECT_NE(out.str().find("Usage: swirl-render"), std::string::npos);
-    out.str("");
-    EXPECT_EQ(render({"--version"}), 0);
-    EXPECT_EQ(out.str().rfind("swirl-render ", 0), 0u);
+// --- Where the pictures go -----------------------------------------------------------------
+
+TEST_F(RenderTest, ExistingFileIsReplacedAndKeepsItsMode) {
+    { std::ofstream(at("p.png")) << "old"; }
+    fs::permissions(at("p.png"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(render({"--steps", "500", "-o", at("p.png")}), 0) << err.str();
+    EXPECT_EQ(readPng(at("p.png")).pixels, pixelsOf(pageAfter(500)));
+    EXPECT_EQ(fs::status(at("p.png")).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(namesLeft(), std::vector<std::string>{"p.png"});
+}
+
+TEST_F(RenderTest, SymbolicLinksAreFollowedToTheFileTheyName) {
+    fs::create_directories(folder / "real");
+    { std::ofstream(folder / "real" / "p.png") << "old"; }
+    fs::create_symlink("real/p.png", folder / "link.png");
+    fs::create_symlink("link.png", folder / "link-to-link.png");
+    fs::create_symlink("real/new.png", folder / "dangling.png");
+    for (const char* name : {"link.png", "link-to-link.png", "dangling.png"}) {
+        ASSERT_EQ(render({"--steps", "300", "-o", at(name)}), 0) << name << ": " << err.str();
+        EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
+    }
+    EXPECT_EQ(fs::read_symlink(folder / "link.png"), "real/p.png");
+    EXPECT_EQ(readPng(folder / "real" / "p.png").pixels, pixelsOf(pageAfter(300)));
+    EXPECT_EQ(readPng(folder / "real" / "new.png").pixels, pixelsOf(pageAfter(300)));
+    EXPECT_EQ(namesLeft(folder / "real"), (std::vector<std::string>{"new.png", "p.png"}));
+    EXPECT_EQ(namesLeft(), (std::vector<std::string>{"dangling.png", "link-to-link.png", "link.png", "real"}));
+}
+
+TEST_F(RenderTest, DirectoryIsRefusedAsBadUsage) {
+    fs::create_directories(folder / "p.png");
+    for (const std::string& name : {at("p.png"), folder.string(), folder.string() + "/"}) {
+        EXPECT_EQ(render({"--steps", "5", "-o", name}), 2) << name;
+        EXPECT_NE(err.str().find("swirl-render: " + name), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("name a file to write"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(kRenderUsageLine), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(render({"--steps", "5", "--gif", at("p.png")}), 2);
+    EXPECT_EQ(namesLeft(), std::vector<std::string>{"p.png"});
+    EXPECT_TRUE(fs::is_empty(folder / "p.png"));
+}
+
+TEST_F(RenderTest, MissingFolderIsAFailureWithItsCause) {
+    EXPECT_EQ(render({"--steps", "5", "-o", at("missing/p.png")}), 1);
+    EXPECT_EQ(err.str(), "swirl-render: cannot create a file in " + at("missing") + ": No such file or directory\n");
+    EXPECT_TRUE(namesLeft().empty());
+}
+
+TEST_F(RenderTest, FifoIsWrittenThroughAndStays) {
+    ASSERT_EQ(mkfifo(at("pipe").c_str(), 0600), 0);
+    std::vector<uint8_t> received;
+    std::thread reader([&] { received = fileBytes(at("pipe")); });
+    const int status = render({"--steps", "700", "-o", at("pipe")});
+    reader.join();
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_EQ(decodePng(received).pixels, pixelsOf(pageAfter(700)));
+    EXPECT_TRUE(fs::is_fifo(at("pipe")));
+    EXPECT_EQ(namesLeft(), std::vector<std::string>{"pipe"});
+}
+
+TEST_F(RenderTest, SocketIsWrittenThroughAndStays) {
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = at("socket");
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    std::vector<uint8_t> received;
+    std::thread reader([&] {
+        const int connection = accept(listener, nullptr, nullptr);
+        uint8_t buffer[4096];
+        for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;) received.insert(received.end(), buffer, buffer + n);
+        close(connection);
+    });
+    const int status = render({"--steps", "700", "-o", path});
+    reader.join();
+    close(listener);
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_EQ(decodePng(received).pixels, pixelsOf(pageAfter(700)));
+    EXPECT_TRUE(fs::is_socket(path));
+}
+
+// --- The progress line ---------------------------------------------------------------------
+
+TEST(ProgressLine, SaysStepsPercentageSpeedAndTimeLeft) {
+    const std::tuple<int64_t, int64_t, double, std::string> cases[] = {
+        {12'000'000, 48'000'000, 0.5, "[###            ] 25%  12.0 M of 48.0 M steps  24.0 M/s  2 s left"},
+        {24'000'000, 240'000'000, 1.0, "[#              ] 10%  24.0 M of 240.0 M steps  24.0 M/s  9 s left"},
+        {2'400'000'000, 12'000'000'000, 100.0, "[###            ] 20%  2.40 G of 12.00 G steps  24.0 M/s  6 min 40 s left"},
+        // --cycles 99999999999: days of work
+        {24'000'000, 11'999'999'999'880, 1.0, "[               ] 0%  24.0 M of 12.00 T steps  24.0 M/s  5 days 18 h left"},
+        {48'000'000, 48'000'000, 2.0, "[###############] 100%  48.0 M of 48.0 M steps  24.0 M/s  0 s left"},
+    };
+    for (const auto& [done, total, seconds, line] : cases) {
+        EXPECT_EQ(progressLine(done, total, seconds), line);
+        EXPECT_LE(line.size(), 80u);
+    }
 }
 
 }  // namespace

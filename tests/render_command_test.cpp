@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: MIT
+// The real swirl-render as a user runs it: into pipes and onto terminals, stopped by signals,
+// and onto devices, a full disk and a read-only folder, each in a mount namespace of its own
+// (a private /dev or tmpfs), never this machine's real /dev.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/picture_files.h"
+
+namespace swirl {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kRender = SWIRL_RENDER_PATH;
+
+struct Outcome {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    bool signalled = false;
+    std::string out, err;
+};
+
+Outcome outcomeOf(int waitStatus) {
+    Outcome outcome;
+    outcome.signalled = WIFSIGNALED(waitStatus);
+    outcome.status = outcome.signalled ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+    return outcome;
+}
+
+[[noreturn]] void execute(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void readAvailable(int descriptor, std::string& into, bool& open) {
+    char buffer[65536];
+    const ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count > 0) {
+        into.append(buffer, static_cast<size_t>(count));
+    } else if (count == 0 || errno != EINTR) {
+        open = false;
+    }
+}
+
+// Runs a command to its end with no input, its output and errors each into a pipe of their own.
+Outcome run(const std::vector<std::string>& args) {
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        execute(args);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    std::string out, err;
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+        pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) continue;
+        if (fds[0].revents != 0) readAvailable(outPipe[0], out, outOpen);
+        if (fds[1].revents != 0) readAvailable(errPipe[0], err, errOpen);
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    Outcome outcome = outcomeOf(waitStatus);
+    outcome.out = std::move(out);
+    outcome.err = std::move(err);
+    return outcome;
+}
+
+// Runs a command on a pseudo-terminal of its own (its input, output and errors), to its end.
+Outcome runOnTerminal(const std::vector<std::string>& args) {
+    int terminal = -1;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+    if (child < 0) return {};
+    if (child == 0) execute(args);
+    std::string text;
+    for (bool open = true; open;) readAvailable(terminal, text, open);  // EIO once the child is gone
+    close(terminal);
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    Outcome outcome = outcomeOf(waitStatus);
+    outcome.err = std::move(text);
+    return outcome;
+}
+
+// A command left running in the background, ended by its process id if the test stops early.
+struct Running {
+    pid_t pid = -1;
+    ~Running() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+pid_t start(const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDWR);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        execute(args);
+    }
+    return child;
+}
+
+bool canMakeMountNamespaces() { return run({"unshare", "--mount", "true"}).status == 0; }
+
+// A shell script in a mount namespace of its own, with the program as $1 and the test's
+// folder as $2: what it mounts is gone when it ends.
+Outcome inMountNamespace(const std::string& script, const fs::path& folder) {
+    return run({"unshare", "--mount", "--propagation", "private", "sh", "-uc", script, "sh", kRender, folder.string()});
+}
+
+class RenderCommandTest : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("swirl-render-command-test-" + std::to_string(getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string at(const std::string& name) const { return (folder / name).string(); }
+    std::vector<std::string> namesLeft() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool hasTemporaryFile() const {
+        for (const std::string& name : namesLeft())
+            if (name[0] == '.') return true;
+        return false;
+    }
+    void requireMountNamespaces() {
+        if (!canMakeMountNamespaces()) GTEST_SKIP() << "cannot make a mount namespace here (it needs root, as in CI)";
+    }
+};
+
+// --- Pipes and terminals -----------------------------------------------------------------------
+
+TEST_F(RenderCommandTest, DashWritesThePictureIntoAPipe) {
+    const Outcome png = run({kRender, "--steps", "900", "-o", "-"});
+    ASSERT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.err, "");
+    const Picture picture = decodePng(std::vector<uint8_t>(png.out.begin(), png.out.end()));
+    EXPECT_EQ(picture.pixels, pixelsOf(pageAfter(900)));
+    EXPECT_EQ(picture.palette, paletteOf(pageAfter(900)));
+
+    const Outcome gif = run({kRender, "--every", "300", "--count", "3", "--gif", "-"});
+    ASSERT_EQ(gif.status, 0) << gif.err;
+    { std::ofstream(at("piped.gif"), std::ios::binary) << gif.out; }
+    const Animation animation = readGif(at("piped.gif"));
+    ASSERT_EQ(animation.frames.size(), 3u);
+    EXPECT_EQ(animation.frames[2].picture.pixels, pixelsOf(pageAfter(900)));
+}
+
+TEST_F(RenderCommandTest, NoPictureOntoATerminal) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{kRender, "--steps", "9", "-o", "-"},
+                                                 std::vector<std::string>{kRender, "--steps", "9", "--gif", "-"}}) {
+        const Outcome outcome = runOnTerminal(args);
+        EXPECT_EQ(outcome.status, 2) << outcome.err;
+        EXPECT_NE(outcome.err.find("swirl-render: will not write a picture to the terminal on standard output"), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find("PNG"), std::string::npos);
+        EXPECT_EQ(outcome.err.find("GIF"), std::string::npos);
+    }
+}
+
+// About a second of work: the line shows after half a second, then at most ten times a second.
+TEST_F(RenderCommandTest, ProgressShowsOnATerminalOnly) {
+    const std::vector<std::string> longRun = {kRender, "--steps", "24000000", "-o", at("p.png")};
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome shown = runOnTerminal(longRun);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const std::string erase = "\r\x1b[K";
+    ASSERT_GE(shown.err.size(), erase.size()) << shown.err;
+    EXPECT_EQ(shown.err.substr(shown.err.size() - erase.size()), erase) << "the line is erased at the end";
+    const size_t lastLine = shown.err.rfind(erase, shown.err.size() - erase.size() - 1);
+    ASSERT_NE(lastLine, std::string::npos) << shown.err;
+    const std::string line = shown.err.substr(lastLine + erase.size(), shown.err.size() - erase.size() - lastLine - erase.size());
+    for (const char* part : {"] ", "% ", " of 24.0 M steps ", " M/s ", " left"}) EXPECT_NE(line.find(part), std::string::npos) << line;
+    EXPECT_EQ(shown.err.find('\n'), std::string::npos) << shown.err;
+    size_t redraws = 0;
+    for (size_t at = shown.err.find(erase); at != std::string::npos; at = shown.err.find(erase, at + 1)) ++redraws;
+    EXPECT_LE(static_cast<double>(redraws), 2 + 10 * seconds) << "at most ten lines a second, and the erasing";
+
+    const Outcome quiet = runOnTerminal({kRender, "--quiet", "--steps", "24000000", "-o", at("p.png")});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+
+    const Outcome piped = run(longRun);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+}
+
+// --- Stop signals -----------------------------------------------------------------------------
+
+TEST_F(RenderCommandTest, StopSignalsRemoveThePictureBeingWrittenAndKeepTheFinishedOnes) {
+    const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& [signal, status] : cases) {
+        // The second picture is minutes of work away; its temporary file is open meanwhile.
+        Running running{start({kRender, "--steps", "100", "--every", "4000000000", "--count", "2", "-o", at("f-%d.png")})};
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!(fs::exists(at("f-1.png")) && hasTemporaryFile()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(fs::exists(at("f-1.png")) && hasTemporaryFile()) << "signal " << signal;
+        kill(running.pid, signal);
+        int waitStatus = 0;
+        waitpid(running.pid, &waitStatus, 0);
+        running.pid = -1;
+        const Outcome outcome = outcomeOf(waitStatus);
+        EXPECT_FALSE(outcome.signalled) << "signal " << signal;
+        EXPECT_EQ(outcome.status, status) << "signal " << signal;
+        EXPECT_EQ(namesLeft(), std::vector<std::string>{"f-1.png"}) << "signal " << signal;
+        EXPECT_EQ(readPng(at("f-1.png")).pixels, pixelsOf(pageAfter(100)));
+        fs::remove(at("f-1.png"));
+    }
+}
+
+TEST_F(RenderCommandTest, StoppedAnimationLeavesNoFile) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        Running running{start({kRender, "--every", "100", "--count", "50000000", "--gif", at("a.gif")})};
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!hasTemporaryFile() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(200ms);  // a few frames in
+        kill(running.pid, signal);
+        int waitStatus = 0;
+        waitpid(running.pid, &waitStatus, 0);
+        running.pid = -1;
+        EXPECT_EQ(outcomeOf(waitStatus).status, 128 + signal);
+        EXPECT_TRUE(namesLeft().empty()) << "signal " << signal;
+    }
+}
+
+// --- Devices, a full disk, a read-only folder (each in a mount namespace of its own) -------------
+
+TEST_F(RenderCommandTest, DevicesAreWrittenThroughAndNeverReplaced) {
+    requireMountNamespaces();
+    const Outcome outcome = inMountNamespace(R"(
+        mount -t tmpfs -o size=1m,mode=755 swirl-test-dev /dev || exit 90
+        for node in null:3 zero:5 random:8 urandom:9 full:7; do mknod -m 666 /dev/${node%:*} c 1 ${node#*:}; done
+        ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/1 /dev/stdout
+        "$1" --steps 500 -o /dev/null; echo "null: $?"
+        "$1" --every 100 --count 5 --gif /dev/null; echo "null gif: $?"
+        "$1" --steps 500 -o /dev/full; echo "full: $?"
+        "$1" --steps 500 -o /dev/stdout | cat > "$2/piped.png"; echo "stdout: $?"
+        stat -c '%n %F' /dev/null /dev/full /dev/stdout
+        ls -A /dev | tr '\n' ' '; echo
+    )", folder);
+    ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "null: 0\nnull gif: 0\nfull: 1\nstdout: 0\n"
+              "/dev/null character special file\n/dev/full character special file\n/dev/stdout symbolic link\n"
+              "fd full null random stdout urandom zero \n");
+    EXPECT_EQ(outcome.err, "swirl-render: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(readPng(at("piped.png")).pixels, pixelsOf(pageAfter(500)));
+}
+
+TEST_F(RenderCommandTest, FullDiskIsAFailureThatLeavesNoFile) {
+    requireMountNamespaces();
+    fs::create_directories(folder / "disk");
+    const Outcome outcome = inMountNamespace(R"(
+        mount -t tmpfs -o size=32k swirl-test-full "$2/disk" || exit 90
+        "$1" --steps 200000 --scale 8 -o "$2/disk/p.png"; echo "png: $?"
+        "$1" --every 20000 --count 10 --scale 4 --gif "$2/disk/a.gif"; echo "gif: $?"
+        ls -A "$2/disk"; echo "end"
+    )", folder);
+    ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out, "png: 1\ngif: 1\nend\n");
+    EXPECT_EQ(outcome.err, "swirl-render: cannot write " + at("disk/p.png") + ": No space left on device\n" +
+                               "swirl-render: cannot write " + at("disk/a.gif") + ": No space left on device\n");
+}
+
+TEST_F(RenderCommandTest, ReadOnlyFolderIsAFailureEvenForRoot) {
+    requireMountNamespaces();
+    fs::create_directories(folder / "ro");
+    { std::ofstream(folder / "ro" / "old.png") << "old"; }
+    const Outcome outcome = inMountNamespace(R"(
+        mount --bind -o ro "$2/ro" "$2/ro" || exit 90
+        "$1" --steps 5 -o "$2/ro/new.png"; echo "new: $?"
+        "$1" --steps 5 -o "$2/ro/old.png"; echo "old: $?"
+    )", folder);
+    ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out, "new: 1\nold: 1\n");
+    const std::string message = "swirl-render: cannot create a file in " + at("ro") + ": Read-only file system\n";
+    EXPECT_EQ(outcome.err, message + message);
+    EXPECT_EQ(fileBytes(folder / "ro" / "old.png"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
+}  // namespace
+}  // namespace swirl
