@@ -121,13 +121,15 @@ struct Running {
     }
 };
 
-pid_t start(const std::vector<std::string>& args) {
+// Starts a command with no input, its output and errors into `log`.
+pid_t start(const std::vector<std::string>& args, const fs::path& log) {
     const pid_t child = fork();
     if (child == 0) {
-        const int nothing = open("/dev/null", O_RDWR);
+        const int nothing = open("/dev/null", O_RDONLY);
+        const int logged = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(nothing, STDIN_FILENO);
-        dup2(nothing, STDOUT_FILENO);
-        dup2(nothing, STDERR_FILENO);
+        dup2(logged, STDOUT_FILENO);
+        dup2(logged, STDERR_FILENO);
         execute(args);
     }
     return child;
@@ -151,8 +153,12 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove(log());
+    }
 
+    fs::path log() const { return folder.string() + ".log"; }
     std::string at(const std::string& name) const { return (folder / name).string(); }
     std::vector<std::string> namesLeft() const {
         std::vector<std::string> names;
@@ -200,9 +206,19 @@ TEST_F(RenderCommandTest, NoPictureOntoATerminal) {
     }
 }
 
-// About a second of work: the line shows after half a second, then at most ten times a second.
+// The steps of about 1.5 s of work in this build (sanitizers make it many times slower).
+std::string stepsForASecondAndAHalf(const fs::path& picture) {
+    const int64_t trial = 2'000'000;
+    const auto started = std::chrono::steady_clock::now();
+    run({kRender, "--steps", std::to_string(trial), "-o", picture.string()});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return std::to_string(std::max(trial, static_cast<int64_t>(static_cast<double>(trial) * 1.5 / seconds)));
+}
+
+// The line shows after half a second, then at most ten times a second.
 TEST_F(RenderCommandTest, ProgressShowsOnATerminalOnly) {
-    const std::vector<std::string> longRun = {kRender, "--steps", "24000000", "-o", at("p.png")};
+    const std::string steps = stepsForASecondAndAHalf(at("p.png"));
+    const std::vector<std::string> longRun = {kRender, "--steps", steps, "-o", at("p.png")};
     const auto started = std::chrono::steady_clock::now();
     const Outcome shown = runOnTerminal(longRun);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -213,13 +229,13 @@ TEST_F(RenderCommandTest, ProgressShowsOnATerminalOnly) {
     const size_t lastLine = shown.err.rfind(erase, shown.err.size() - erase.size() - 1);
     ASSERT_NE(lastLine, std::string::npos) << shown.err;
     const std::string line = shown.err.substr(lastLine + erase.size(), shown.err.size() - erase.size() - lastLine - erase.size());
-    for (const char* part : {"] ", "% ", " of 24.0 M steps ", " M/s ", " left"}) EXPECT_NE(line.find(part), std::string::npos) << line;
+    for (const char* part : {"] ", "% ", " M of ", " M steps ", " M/s ", " left"}) EXPECT_NE(line.find(part), std::string::npos) << line;
     EXPECT_EQ(shown.err.find('\n'), std::string::npos) << shown.err;
     size_t redraws = 0;
     for (size_t at = shown.err.find(erase); at != std::string::npos; at = shown.err.find(erase, at + 1)) ++redraws;
     EXPECT_LE(static_cast<double>(redraws), 2 + 10 * seconds) << "at most ten lines a second, and the erasing";
 
-    const Outcome quiet = runOnTerminal({kRender, "--quiet", "--steps", "24000000", "-o", at("p.png")});
+    const Outcome quiet = runOnTerminal({kRender, "--quiet", "--steps", steps, "-o", at("p.png")});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
 
@@ -234,7 +250,7 @@ TEST_F(RenderCommandTest, StopSignalsRemoveThePictureBeingWrittenAndKeepTheFinis
     const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto& [signal, status] : cases) {
         // The second picture is minutes of work away; its temporary file is open meanwhile.
-        Running running{start({kRender, "--steps", "100", "--every", "4000000000", "--count", "2", "-o", at("f-%d.png")})};
+        Running running{start({kRender, "--steps", "100", "--every", "4000000000", "--count", "2", "-o", at("f-%d.png")}, log())};
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (!(fs::exists(at("f-1.png")) && hasTemporaryFile()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
@@ -254,7 +270,7 @@ TEST_F(RenderCommandTest, StopSignalsRemoveThePictureBeingWrittenAndKeepTheFinis
 
 TEST_F(RenderCommandTest, StoppedAnimationLeavesNoFile) {
     for (const int signal : {SIGINT, SIGTERM}) {
-        Running running{start({kRender, "--every", "100", "--count", "50000000", "--gif", at("a.gif")})};
+        Running running{start({kRender, "--every", "100", "--count", "50000000", "--gif", at("a.gif")}, log())};
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (!hasTemporaryFile() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
         std::this_thread::sleep_for(200ms);  // a few frames in

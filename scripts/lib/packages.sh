@@ -14,8 +14,8 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building the demo needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev)
+# What building the demo and swirl-render needs.
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev libcli11-dev)
 
 # What cross-building the demo for Windows needs: the mingw-w64 compilers, and what fetches
 # and unpacks Debian's SDL2 source package.
