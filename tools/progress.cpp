@@ -51,9 +51,11 @@ std::string progressLine(int64_t done, int64_t total, double seconds) {
     const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
     const int filled = static_cast<int>(fraction * kBarWidth);
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
-    std::string line = "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBarWidth - filled), ' ') +
-                       "] " + std::to_string(static_cast<int>(fraction * 100)) + "%  " + stepCount(static_cast<double>(done)) +
-                       " of " + stepCount(static_cast<double>(total)) + " steps  " + stepCount(rate) + "/s";
+    std::string line = "[";
+    line.append(static_cast<size_t>(filled), '#').append(static_cast<size_t>(kBarWidth - filled), ' ');
+    line += "] " + std::to_string(static_cast<int>(fraction * 100)) + "%  ";
+    line += stepCount(static_cast<double>(done)) + " of " + stepCount(static_cast<double>(total)) + " steps  ";
+    line += stepCount(rate) + "/s";
     if (rate > 0) line += "  " + duration(static_cast<double>(total - done) / rate) + " left";
     return line;
 }
