@@ -119,9 +119,8 @@ TEST_F(RenderTest, EachRangeIsToldInTheOptionsUnit) {
         {{"--steps", "5", "--delay", "655360", "--gif", at("a.gif")}, "--delay: 655360 is out of range: 10 to 655350 ms"},
         {{"--steps", "5", "--delay", "15", "--gif", at("a.gif")},
          "--delay: 15 is not a multiple of 10 ms: a GIF counts frame delays in hundredths of a second"},
-        {{"--every", "1000000000000", "--count", "2000"},
-         "--steps 1000000000000 and --count 2000 pictures --every 1000000000000 steps go past the most a run takes, "
-         "1125899906842624 steps"},
+        {{"--steps", "7", "--every", "1000000000000", "--count", "2000"},
+         "--count 2000 pictures --every 1000000000000 steps from step 7 go past the most a run takes, 1125899906842624 steps"},
     };
     for (const auto& [args, message] : cases) {
         std::vector<std::string> full = args;

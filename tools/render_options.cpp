@@ -222,8 +222,8 @@ std::variant<RenderOptions, std::string> parseRenderOptions(const std::vector<st
         options.steps = options.every;
     }
     if (hasFrames && pastTheMostSteps(options))
-        return "--steps " + std::to_string(options.steps) + " and --count " + std::to_string(options.count) + " pictures --every " +
-               std::to_string(options.every) + " steps go past the most a run takes, " + std::to_string(kMostSteps) + " steps";
+        return "--count " + std::to_string(options.count) + " pictures --every " + std::to_string(options.every) + " steps from step " +
+               std::to_string(options.steps) + " go past the most a run takes, " + std::to_string(kMostSteps) + " steps";
     if (line.gif->count() > 0) {
         options.gif = true;
         options.output = gifName;
