@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What a refresh must repaint: the pixels whose colour differs between the picture last shown
+// and the page now, gathered into a few rectangles of whole tiles. Plain code, for every backend.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/framebuffer.h"
+
+namespace swirl {
+
+using PageRows = std::array<std::array<uint8_t, kScreenWidth>, kScreenHeight>;
+using Palette = std::array<Rgb, kPaletteSize>;
+
+struct PixelRect {
+    int16_t left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Tiles of 16 × 8 pixels: measured over the demo's own refreshes (BM_FindDamage) they cover
+// the ~370 changed pixels of 10 ms with about a tenth of the band's area in a few dozen
+// rectangles; smaller tiles halve the area again but double the rectangles, and each costs
+// the window system a request of its own, which at whole-factor scales outweighs the pixels.
+inline constexpr int kDamageTileWidth = 16;
+inline constexpr int kDamageTileHeight = 8;
+inline constexpr int kMostDamageRects = (kScreenWidth / 8) * kScreenHeight;  // the smallest tiles allowed, 8 × 1
+
+struct Damage {
+    std::array<PixelRect, kMostDamageRects> rects{};
+    int count = 0;
+    int64_t area() const;
+};
+
+struct DamageTiles {
+    int width = kDamageTileWidth;    // a multiple of 8 up to the screen's width
+    int height = kDamageTileHeight;  // 1 up to the screen's height
+};
+
+// Rows outside `changedRows` hold the same indices in both pages, so only they are compared,
+// unless the palette differs: then every pixel is judged by the colour it shows. Rectangles
+// do not overlap; a tile is in one exactly when it holds a pixel to repaint.
+void findDamage(const PageRows& shown, const Palette& shownPalette, const PageRows& latest, const Palette& latestPalette,
+                RowBand changedRows, Damage& damage, DamageTiles tiles = {});
+
+// The whole screen as one rectangle, for the first picture, an exposure or a new surface.
+void wholeScreenDamage(Damage& damage);
+
+}  // namespace swirl
