@@ -29,6 +29,7 @@ size_t pauses = 0;
 constexpr size_t kRefreshes = 1 << 16;
 std::array<int64_t, kRefreshes> refreshCost;
 std::array<bool, kRefreshes> refreshFull;
+std::array<int64_t, kRefreshes> refreshPixels;
 std::atomic<size_t> refreshes{0};
 
 int64_t paletteCalls = 0, firstRebuild = -1;
@@ -52,9 +53,16 @@ void paletteEntrySet() {
     if (++paletteCalls == 65) firstRebuild = now();  // start-up sets 64; the 65th is the first rebuild
 }
 void windowShown() { shown = now(); }
-void refreshed(int64_t nanoseconds, bool fullScreen) {
+void refreshed(int64_t nanoseconds, bool fullScreen, int64_t pixels) {
     const size_t i = refreshes.fetch_add(1);
-    if (i < kRefreshes) refreshCost[i] = nanoseconds, refreshFull[i] = fullScreen;
+    if (i < kRefreshes) refreshCost[i] = nanoseconds, refreshFull[i] = fullScreen, refreshPixels[i] = pixels;
+}
+bool fullBandRefresh() {
+    static const bool asked = [] {
+        const char* value = std::getenv("SWIRL_PROBE_FULL_BAND");
+        return value != nullptr && value[0] == '1';
+    }();
+    return asked;
 }
 
 void writeReport() {
@@ -67,10 +75,15 @@ void writeReport() {
     printSeries(out, "pause_start_ns", std::span(pauseStart).first(pauses));
     printSeries(out, "pause_end_ns", std::span(pauseEnd).first(pauses));
     const size_t n = std::min(refreshes.load(), kRefreshes);
-    std::vector<int64_t> window, full;
-    for (size_t i = 0; i < n; ++i) (refreshFull[i] ? full : window).push_back(refreshCost[i]);
+    std::vector<int64_t> window, full, windowPixels, fullPixels;
+    for (size_t i = 0; i < n; ++i) {
+        (refreshFull[i] ? full : window).push_back(refreshCost[i]);
+        (refreshFull[i] ? fullPixels : windowPixels).push_back(refreshPixels[i]);
+    }
     printSeries(out, "refresh_window_ns", window);
     printSeries(out, "refresh_full_screen_ns", full);
+    printSeries(out, "refresh_window_pixels", windowPixels);
+    printSeries(out, "refresh_full_screen_pixels", fullPixels);
     std::fclose(out);
 }
 

@@ -13,7 +13,10 @@ void pauseBegins();
 void pauseEnds();
 void paletteEntrySet();
 void windowShown();
-void refreshed(int64_t nanoseconds, bool fullScreen);
+// A refresh that took this long and repainted this many screen pixels.
+void refreshed(int64_t nanoseconds, bool fullScreen, int64_t pixels);
+// SWIRL_PROBE_FULL_BAND=1: refresh the way it was done before damage was tracked, to compare.
+bool fullBandRefresh();
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
@@ -22,7 +25,8 @@ inline void pauseBegins() {}
 inline void pauseEnds() {}
 inline void paletteEntrySet() {}
 inline void windowShown() {}
-inline void refreshed(int64_t, bool) {}
+inline void refreshed(int64_t, bool, int64_t) {}
+inline bool fullBandRefresh() { return false; }
 inline void writeReport() {}
 #endif
 

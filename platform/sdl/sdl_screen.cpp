@@ -185,7 +185,8 @@ struct WindowThread {
         kit.keysWaiting.store(kit.keys.count, std::memory_order_release);
     }
 
-    // Copies what changed under the lock; converts and presents outside it.
+    // Copies the changed rows under the lock, and nothing more; finds what really changed,
+    // converts and presents it outside the lock.
     void refresh() {
         RowBand band;
         bool paletteChanged = false;
@@ -193,20 +194,20 @@ struct WindowThread {
             std::lock_guard guard(kit.lock);
             band = kit.frame.changedRows;
             paletteChanged = kit.frame.paletteChanged;
-            for (int y = band.top; y <= band.bottom; ++y) view.pixels[static_cast<size_t>(y)] = kit.frame.pixels[static_cast<size_t>(y)];
-            if (paletteChanged) view.palette = kit.frame.palette;
+            for (int y = band.top; y <= band.bottom; ++y) view.latest[static_cast<size_t>(y)] = kit.frame.pixels[static_cast<size_t>(y)];
+            if (paletteChanged) view.latestPalette = kit.frame.palette;
             kit.frame.changedRows = {};
             kit.frame.paletteChanged = false;
         }
         if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
-        if constexpr (probe::kEnabled) {
-            const auto start = std::chrono::steady_clock::now();
-            showRows(view, band, paletteChanged);
-            const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-            probe::refreshed(took.count(), fullScreen());
-        } else {
-            showRows(view, band, paletteChanged);
-        }
+#if defined(SWIRL_PROBE)
+        const auto start = std::chrono::steady_clock::now();
+        const RefreshSummary shown = probe::fullBandRefresh() ? showBand(view, band, paletteChanged) : showChanges(view, band);
+        const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+        probe::refreshed(took.count(), fullScreen(), shown.pixels);
+#else
+        showChanges(view, band);
+#endif
     }
 
     void pump() {

@@ -21,6 +21,7 @@ bool adoptSurface(WindowView& view) {
     view.columns = std::min(kScreenWidth, (surface->w - view.left) / view.scale);
     view.rows = std::min(kScreenHeight, (surface->h - view.top) / view.scale);
     view.scratchRow.assign(static_cast<size_t>(view.columns * view.scale), 0);
+    view.windowRects.reserve(kMostDamageRects);
     view.redrawAll = true;
     return true;
 }
@@ -31,52 +32,95 @@ void mapPalette(WindowView& view) {
     static SDL_PixelFormat* const argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
     const SDL_PixelFormat* format = isDirect32(view.surface) ? view.surface->format : argb;
     for (size_t i = 0; i < kPaletteSize; ++i) {
-        const Rgb c = view.palette[i];
+        const Rgb c = view.latestPalette[i];
         view.mapped[i] = SDL_MapRGB(format, c.red, c.green, c.blue);
     }
 }
 
-void drawRow(WindowView& view, int y) {
+// Screen pixels x .. x + width - 1 of row y, each as a scale × scale square.
+void drawSpan(WindowView& view, int y, int x, int width) {
     SDL_Surface* surface = view.surface;
-    auto* first = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(view.top + y * view.scale) * surface->pitch;
-    const size_t width = static_cast<size_t>(view.columns * view.scale);
-    uint32_t* out = isDirect32(surface) ? reinterpret_cast<uint32_t*>(first) + view.left : view.scratchRow.data();
-    const auto& source = view.pixels[static_cast<size_t>(y)];
-    for (int x = 0; x < view.columns; ++x) {
-        const uint32_t colour = view.mapped[source[static_cast<size_t>(x)]];
-        for (int s = 0; s < view.scale; ++s) *out++ = colour;
-    }
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    auto* first = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(view.top + y * view.scale) * surface->pitch +
+                  static_cast<ptrdiff_t>(view.left + x * view.scale) * bytesPerPixel;
+    const auto scaledWidth = static_cast<size_t>(width * view.scale);
+    uint32_t* out = isDirect32(surface) ? reinterpret_cast<uint32_t*>(first) : view.scratchRow.data();
+    const uint8_t* source = view.latest[static_cast<size_t>(y)].data() + x;
+    for (int i = 0; i < width; ++i) out = std::fill_n(out, view.scale, view.mapped[source[i]]);
     if (!isDirect32(surface)) {
-        SDL_ConvertPixels(static_cast<int>(width), 1, SDL_PIXELFORMAT_ARGB8888, view.scratchRow.data(),
-                          static_cast<int>(width * 4), surface->format->format,
-                          first + view.left * surface->format->BytesPerPixel, surface->pitch);
+        SDL_ConvertPixels(static_cast<int>(scaledWidth), 1, SDL_PIXELFORMAT_ARGB8888, view.scratchRow.data(),
+                          static_cast<int>(scaledWidth * 4), surface->format->format, first, surface->pitch);
     }
-    const size_t bytes = width * surface->format->BytesPerPixel;
-    uint8_t* drawn = first + view.left * surface->format->BytesPerPixel;
-    for (int s = 1; s < view.scale; ++s) std::memcpy(drawn + s * surface->pitch, drawn, bytes);
+    const size_t bytes = scaledWidth * static_cast<size_t>(bytesPerPixel);
+    for (int s = 1; s < view.scale; ++s) std::memcpy(first + s * surface->pitch, first, bytes);
+}
+
+// Converts the damage into the surface and presents it: all of the window after a redrawAll.
+RefreshSummary present(WindowView& view) {
+    RefreshSummary summary;
+    const bool all = view.redrawAll;
+    view.windowRects.clear();
+    if (SDL_MUSTLOCK(view.surface) && SDL_LockSurface(view.surface) != 0) return summary;
+    if (all) SDL_FillRect(view.surface, nullptr, SDL_MapRGB(view.surface->format, 0, 0, 0));
+    for (int i = 0; i < view.damage.count; ++i) {
+        const PixelRect r = view.damage.rects[static_cast<size_t>(i)];
+        // A window smaller than the screen shows its top-left part.
+        const int width = std::min<int>(r.width, view.columns - r.left), height = std::min<int>(r.height, view.rows - r.top);
+        if (width <= 0 || height <= 0) continue;
+        for (int y = r.top; y < r.top + height; ++y) drawSpan(view, y, r.left, width);
+        view.windowRects.push_back({view.left + r.left * view.scale, view.top + r.top * view.scale, width * view.scale,
+                                    height * view.scale});
+        summary.pixels += int64_t{width} * height;
+    }
+    if (SDL_MUSTLOCK(view.surface)) SDL_UnlockSurface(view.surface);
+    summary.rects = static_cast<int>(view.windowRects.size());
+    if (all) {
+        SDL_UpdateWindowSurface(view.window);
+    } else if (!view.windowRects.empty()) {
+        SDL_UpdateWindowSurfaceRects(view.window, view.windowRects.data(), summary.rects);
+    }
+    view.redrawAll = false;
+    return summary;
 }
 
 }  // namespace
 
-void showRows(WindowView& view, RowBand band, bool paletteChanged) {
-    if (!adoptSurface(view)) return;
+RefreshSummary showChanges(WindowView& view, RowBand changedRows) {
+    if (!adoptSurface(view)) {
+        view.redrawAll = true;  // what was copied is shown with everything else once there is a surface
+        return {};
+    }
+    const bool paletteChanged = view.latestPalette != view.shownPalette;
     if (paletteChanged || view.redrawAll) mapPalette(view);
     const bool all = view.redrawAll;
-    if (all) band = {0, static_cast<int16_t>(kScreenHeight - 1)};
-    band.bottom = static_cast<int16_t>(std::min<int>(band.bottom, view.rows - 1));
-    if (band.empty()) return;
-    if (SDL_MUSTLOCK(view.surface) && SDL_LockSurface(view.surface) != 0) return;
-    if (all) SDL_FillRect(view.surface, nullptr, SDL_MapRGB(view.surface->format, 0, 0, 0));
-    for (int y = band.top; y <= band.bottom; ++y) drawRow(view, y);
-    if (SDL_MUSTLOCK(view.surface)) SDL_UnlockSurface(view.surface);
     if (all) {
-        SDL_UpdateWindowSurface(view.window);
+        wholeScreenDamage(view.damage);
     } else {
-        const SDL_Rect changed{view.left, view.top + band.top * view.scale, view.columns * view.scale,
-                               (band.bottom - band.top + 1) * view.scale};
-        SDL_UpdateWindowSurfaceRects(view.window, &changed, 1);
+        findDamage(view.shown, view.shownPalette, view.latest, view.latestPalette, changedRows, view.damage);
     }
-    view.redrawAll = false;
+    const RefreshSummary summary = present(view);
+    if (all) {
+        view.shown = view.latest;
+    } else {
+        for (int y = std::max<int>(changedRows.top, 0); y <= std::min<int>(changedRows.bottom, kScreenHeight - 1); ++y)
+            view.shown[static_cast<size_t>(y)] = view.latest[static_cast<size_t>(y)];
+    }
+    view.shownPalette = view.latestPalette;
+    return summary;
 }
+
+#if defined(SWIRL_PROBE)
+RefreshSummary showBand(WindowView& view, RowBand changedRows, bool paletteChanged) {
+    if (!adoptSurface(view)) return {};
+    if (paletteChanged || view.redrawAll) mapPalette(view);
+    if (view.redrawAll) changedRows = {0, static_cast<int16_t>(kScreenHeight - 1)};
+    view.damage.count = 0;
+    if (!changedRows.empty()) {
+        view.damage.rects[0] = {0, changedRows.top, kScreenWidth, static_cast<int16_t>(changedRows.bottom - changedRows.top + 1)};
+        view.damage.count = 1;
+    }
+    return present(view);
+}
+#endif
 
 }  // namespace swirl

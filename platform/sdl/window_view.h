@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The window side of a refresh: converts a copy of the page through the palette into the
-// window's surface, scaled by the largest whole factor that fits and centred on black.
+// The window side of a refresh: finds what changed in colour since the last picture, converts
+// only that through the palette into the window's surface, scaled by the largest whole factor
+// that fits and centred on black, and presents only those rectangles.
 
 #include <SDL.h>
 
@@ -9,23 +10,41 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/damage.h"
 #include "platform/framebuffer.h"
 
 namespace swirl {
 
 struct WindowView {
     SDL_Window* window = nullptr;
-    std::array<std::array<uint8_t, kScreenWidth>, kScreenHeight> pixels{};  // the window thread's copy
-    std::array<Rgb, kPaletteSize> palette{};
-    std::array<uint32_t, kPaletteSize> mapped{};  // palette in the surface's pixel format
+    PageRows latest{};  // the rows and palette copied under the kit's lock at this refresh
+    Palette latestPalette{};
+    PageRows shown{};  // what the window shows
+    Palette shownPalette{};
+    Damage damage;
+    std::array<uint32_t, kPaletteSize> mapped{};  // latestPalette in the surface's pixel format
     std::vector<uint32_t> scratchRow;             // for surfaces that are not 32-bit
+    std::vector<SDL_Rect> windowRects;            // the damage, scaled into the surface
     SDL_Surface* surface = nullptr;
     int surfaceWidth = 0, surfaceHeight = 0;
     int scale = 1, left = 0, top = 0, columns = 0, rows = 0;
-    bool redrawAll = true;
+    bool redrawAll = true;  // a new surface, an exposure or the first picture
 };
 
-// Draws the rows of `band` (all rows after a change of surface) and shows them.
-void showRows(WindowView& view, RowBand band, bool paletteChanged);
+// What one refresh repainted, in screen pixels, for the benchmarks.
+struct RefreshSummary {
+    int rects = 0;
+    int64_t pixels = 0;
+};
+
+// Repaints the pixels whose colour differs from what the window shows; `changedRows` are the
+// rows copied into `latest` at this refresh (the others equal `shown`).
+RefreshSummary showChanges(WindowView& view, RowBand changedRows);
+
+#if defined(SWIRL_PROBE)
+// The way refreshes went before damage was tracked, for the benchmarks to compare: every row
+// of the band converted and presented whole, and the whole screen after a palette change.
+RefreshSummary showBand(WindowView& view, RowBand changedRows, bool paletteChanged);
+#endif
 
 }  // namespace swirl
