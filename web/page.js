@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The page around the demo: scales the canvas by whole pixels, copies the changed rows of the
+// The page around the demo: scales the canvas by whole pixels, copies what changed on the
 // screen to it every 10 ms, hands keys to the demo, and offers Stop and Full screen.
 "use strict";
 
@@ -18,13 +18,24 @@ const swirlPage = (() => {
     canvas.style.height = `${height * factor}px`;
   }
 
+  // Only the rectangles whose colours changed: copied into the one picture the page keeps, and
+  // each put into the canvas as a dirty rectangle of it.
+  let picture = null;
   function refresh() {
-    const band = Module._swirl_refresh();
-    if (band < 0) return;
-    const top = band >> 16, bottom = band & 0xffff;
-    const rows = bottom - top + 1;
-    const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, Module._swirl_pixels() + top * width * 4, rows * width * 4);
-    context.putImageData(new ImageData(bytes.slice(), width, rows), 0, top);
+    const count = Module._swirl_refresh();
+    if (count <= 0) return;
+    picture = picture || context.createImageData(width, height);
+    const heap = Module.HEAPU8.buffer;
+    const rgba = new Uint8ClampedArray(heap, Module._swirl_pixels(), width * height * 4);
+    const rects = new Int16Array(heap, Module._swirl_damage(), count * 4);
+    for (let i = 0; i < count * 4; i += 4) {
+      const left = rects[i], top = rects[i + 1], across = rects[i + 2], down = rects[i + 3];
+      for (let y = top; y < top + down; y++) {
+        const start = (y * width + left) * 4;
+        picture.data.set(rgba.subarray(start, start + across * 4), start);
+      }
+      context.putImageData(picture, 0, 0, left, top, across, down);
+    }
   }
 
   function toggleFullScreen() {

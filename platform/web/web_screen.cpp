@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/damage.h"
 #include "platform/framebuffer.h"
 #include "platform/key_queue.h"
 #include "platform/keyboard.h"
@@ -33,7 +35,11 @@ struct WebKit {
     KeyboardState keyboard;
     std::unordered_map<std::string, uint16_t> physicalKeys;  // KeyboardEvent.code to a number
     std::bitset<kPhysicalKeyCount> down;
-    std::array<uint32_t, kScreenWidth * kScreenHeight> rgba{};  // what the canvas shows
+    std::array<uint32_t, kScreenWidth * kScreenHeight> rgba{};  // what the canvas shows, in RGBA
+    PageRows shown{};                                            // ... and as the page it came from
+    Palette shownPalette{};
+    bool redrawAll = true;
+    Damage damage;
     double cycles = 0, pausedMs = 0;
 };
 
@@ -56,6 +62,7 @@ EM_JS(void, tellPageEnded, (), { swirlPage.ended(); });
 bool openScreen() {
     WebKit& k = kit();
     k.frame = freshFramebuffer();
+    k.redrawAll = true;
     k.keys = {};
     k.open = true;
     std::atexit(closeScreen);
@@ -92,23 +99,46 @@ using namespace swirl;
 
 extern "C" {
 
-// The changed rows in RGBA for the canvas: top × 65536 + bottom, or -1 when none changed.
+// Brings the RGBA picture up to date where a pixel's colour changed and says how many
+// rectangles of it (swirl_damage) the canvas must take: 0 when nothing changed.
 EMSCRIPTEN_KEEPALIVE int swirl_refresh() {
     WebKit& k = kit();
     const RowBand band = k.frame.changedRows;
     k.frame.changedRows = {};
     k.frame.paletteChanged = false;
-    if (band.empty()) return -1;
-    std::array<uint32_t, kPaletteSize> colours;
-    for (size_t i = 0; i < kPaletteSize; ++i) {
-        const Rgb c = k.frame.palette[i];
-        colours[i] = 0xFF000000u | uint32_t{c.blue} << 16 | uint32_t{c.green} << 8 | c.red;
+    if (k.redrawAll) {
+        wholeScreenDamage(k.damage);
+    } else {
+        findDamage(k.shown, k.shownPalette, k.frame.pixels, k.frame.palette, band, k.damage);
     }
-    for (int y = band.top; y <= band.bottom; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
-            k.rgba[static_cast<size_t>(y * kScreenWidth + x)] = colours[k.frame.pixels[static_cast<size_t>(y)][static_cast<size_t>(x)]];
-    return band.top << 16 | band.bottom;
+    if (k.damage.count > 0) {
+        std::array<uint32_t, kPaletteSize> colours;
+        for (size_t i = 0; i < kPaletteSize; ++i) {
+            const Rgb c = k.frame.palette[i];
+            colours[i] = 0xFF000000u | uint32_t{c.blue} << 16 | uint32_t{c.green} << 8 | c.red;
+        }
+        for (int i = 0; i < k.damage.count; ++i) {
+            const PixelRect r = k.damage.rects[static_cast<size_t>(i)];
+            for (int y = r.top; y < r.top + r.height; ++y) {
+                const auto& source = k.frame.pixels[static_cast<size_t>(y)];
+                uint32_t* out = &k.rgba[static_cast<size_t>(y * kScreenWidth)];
+                for (int x = r.left; x < r.left + r.width; ++x) out[x] = colours[source[static_cast<size_t>(x)]];
+            }
+        }
+    }
+    if (k.redrawAll) {
+        k.shown = k.frame.pixels;
+    } else {
+        for (int y = std::max<int>(band.top, 0); y <= std::min<int>(band.bottom, kScreenHeight - 1); ++y)
+            k.shown[static_cast<size_t>(y)] = k.frame.pixels[static_cast<size_t>(y)];
+    }
+    k.shownPalette = k.frame.palette;
+    k.redrawAll = false;
+    return k.damage.count;
 }
+
+// The rectangles of the last refresh: left, top, width, height, 16 bits each.
+EMSCRIPTEN_KEEPALIVE const int16_t* swirl_damage() { return &kit().damage.rects[0].left; }
 
 EMSCRIPTEN_KEEPALIVE uint32_t* swirl_pixels() { return kit().rgba.data(); }
 
