@@ -57,13 +57,22 @@ void findDamage(const PageRows& shown, const Palette& shownPalette, const PageRo
         const uint8_t* before = shown[static_cast<size_t>(y)].data();
         const uint8_t* now = latest[static_cast<size_t>(y)].data();
         bool* row = &dirty[static_cast<size_t>(y / tileHeight * columns)];
-        for (int tx = 0; tx < columns; ++tx) {
-            if (row[tx]) continue;
-            const int x = tx * tileWidth, length = std::min(tileWidth, kScreenWidth - x);
-            // Most segments are unchanged, and a compare of their bytes says so fastest; a changed
-            // index may still show the same colour (the ramp gives entries k and 63 - k one colour).
-            const bool indicesDiffer = paletteDiffers || std::memcmp(before + x, now + x, static_cast<size_t>(length)) != 0;
-            row[tx] = indicesDiffer && colourChanged(before + x, now + x, length, shownPalette, latestPalette, entryChanged);
+        if (paletteDiffers) {
+            for (int tx = 0; tx < columns; ++tx) {
+                const int x = tx * tileWidth;
+                row[tx] = row[tx] || colourChanged(before + x, now + x, std::min(tileWidth, kScreenWidth - x), shownPalette,
+                                                   latestPalette, entryChanged);
+            }
+            continue;
+        }
+        // Eight pixels at a time: nearly all of them are unchanged. A changed index may still
+        // show the same colour (the ramp gives entries k and 63 - k one colour).
+        for (int x = 0; x < kScreenWidth; x += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, before + x, 8);
+            std::memcpy(&b, now + x, 8);
+            if (a == b || row[x / tileWidth]) continue;
+            row[x / tileWidth] = colourChanged(before + x, now + x, 8, shownPalette, latestPalette, entryChanged);
         }
     }
 

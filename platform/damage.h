@@ -18,12 +18,13 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// Tiles of 16 × 8 pixels: measured over the demo's own refreshes (BM_FindDamage) they cover
-// the ~370 changed pixels of 10 ms with about a tenth of the band's area in a few dozen
-// rectangles; smaller tiles halve the area again but double the rectangles, and each costs
-// the window system a request of its own, which at whole-factor scales outweighs the pixels.
-inline constexpr int kDamageTileWidth = 16;
-inline constexpr int kDamageTileHeight = 8;
+// Tiles of 8 × 4 pixels, chosen by measuring the demo's own refreshes (10 ms apart, from
+// step 24 000): of the ~340 pixels that change, 8 × 4 tiles repaint ~4 700 in ~78 rectangles,
+// 16 × 8 ~11 000 in ~37 and whole rows ~48 000; scaled 5 or 10 times in full screen the
+// pixels cost far more than a window-system request per rectangle, so the smaller tiles win.
+// Finding them takes ~15 µs whatever the size.
+inline constexpr int kDamageTileWidth = 8;
+inline constexpr int kDamageTileHeight = 4;
 inline constexpr int kMostDamageRects = (kScreenWidth / 8) * kScreenHeight;  // the smallest tiles allowed, 8 × 1
 
 struct Damage {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace swirl::probe {
@@ -57,12 +58,14 @@ void refreshed(int64_t nanoseconds, bool fullScreen, int64_t pixels) {
     const size_t i = refreshes.fetch_add(1);
     if (i < kRefreshes) refreshCost[i] = nanoseconds, refreshFull[i] = fullScreen, refreshPixels[i] = pixels;
 }
-bool fullBandRefresh() {
-    static const bool asked = [] {
-        const char* value = std::getenv("SWIRL_PROBE_FULL_BAND");
-        return value != nullptr && value[0] == '1';
+RefreshWay refreshWay() {
+    static const RefreshWay way = [] {
+        const char* value = std::getenv("SWIRL_PROBE_REFRESH");
+        const std::string_view asked = value != nullptr ? value : "damage";
+        return asked == "band" ? RefreshWay::band : asked == "one-pixel" ? RefreshWay::onePixel
+             : asked == "nothing" ? RefreshWay::nothing : RefreshWay::damage;
     }();
-    return asked;
+    return way;
 }
 
 void writeReport() {

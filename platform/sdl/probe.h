@@ -15,8 +15,11 @@ void paletteEntrySet();
 void windowShown();
 // A refresh that took this long and repainted this many screen pixels.
 void refreshed(int64_t nanoseconds, bool fullScreen, int64_t pixels);
-// SWIRL_PROBE_FULL_BAND=1: refresh the way it was done before damage was tracked, to compare.
-bool fullBandRefresh();
+// How refreshes go, from SWIRL_PROBE_REFRESH: "damage" (the demo's way, the default), "band"
+// (as before damage was tracked), and two floors: "one-pixel" presents one pixel each time,
+// "nothing" copies the rows and presents nothing.
+enum class RefreshWay { damage, band, onePixel, nothing };
+RefreshWay refreshWay();
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
@@ -26,7 +29,6 @@ inline void pauseEnds() {}
 inline void paletteEntrySet() {}
 inline void windowShown() {}
 inline void refreshed(int64_t, bool, int64_t) {}
-inline bool fullBandRefresh() { return false; }
 inline void writeReport() {}
 #endif
 

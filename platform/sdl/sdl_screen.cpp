@@ -202,7 +202,13 @@ struct WindowThread {
         if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
 #if defined(SWIRL_PROBE)
         const auto start = std::chrono::steady_clock::now();
-        const RefreshSummary shown = probe::fullBandRefresh() ? showBand(view, band, paletteChanged) : showChanges(view, band);
+        RefreshSummary shown;
+        switch (probe::refreshWay()) {
+            case probe::RefreshWay::damage: shown = showChanges(view, band); break;
+            case probe::RefreshWay::band: shown = showBand(view, band, paletteChanged); break;
+            case probe::RefreshWay::onePixel: shown = showOnePixel(view); break;
+            case probe::RefreshWay::nothing: break;
+        }
         const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
         probe::refreshed(took.count(), fullScreen(), shown.pixels);
 #else

@@ -121,6 +121,14 @@ RefreshSummary showBand(WindowView& view, RowBand changedRows, bool paletteChang
     }
     return present(view);
 }
+
+RefreshSummary showOnePixel(WindowView& view) {
+    if (!adoptSurface(view)) return {};
+    if (view.redrawAll) mapPalette(view);
+    view.damage.rects[0] = {0, 0, 1, 1};
+    view.damage.count = 1;
+    return present(view);
+}
 #endif
 
 }  // namespace swirl

@@ -45,6 +45,8 @@ RefreshSummary showChanges(WindowView& view, RowBand changedRows);
 // The way refreshes went before damage was tracked, for the benchmarks to compare: every row
 // of the band converted and presented whole, and the whole screen after a palette change.
 RefreshSummary showBand(WindowView& view, RowBand changedRows, bool paletteChanged);
+// The least a refresh can present: one pixel, for the benchmarks' floor.
+RefreshSummary showOnePixel(WindowView& view);
 #endif
 
 }  // namespace swirl
