@@ -91,28 +91,32 @@ const cases = {
     await page.close();
   },
 
-  async "the canvas shows exactly the demo's screen"(browser, url) {
-    const page = await openDemo(browser, url);
-    await page.waitForTimeout(300);
-    const shot = await canvasColours(page);
-    await page.close();
+  async "the canvas shows exactly the demo's screen after many refreshes"(browser, url) {
     const folder = mkdtempSync(join(tmpdir(), "swirl-web-"));
     try {
-      const best = (first, every, count) => {
-        execFileSync(render, ["--steps", `${first}`, "--every", `${every}`, "--count", `${count}`, "-o", join(folder, "f-%05d.png")]);
-        let winner = [Infinity, 0];
-        for (let i = 1; i <= count; i++) {
-          const { palette, pixels } = readPalettePng(join(folder, `f-${String(i).padStart(5, "0")}.png`));
-          let differ = 0;
-          for (let p = 0; p < pixels.length; p++) if (palette[pixels[p]] !== shot[p]) differ++;
-          if (differ < winner[0]) winner = [differ, first + (i - 1) * every];
+      const cycles = 1000;
+      execFileSync(render, ["--steps", "120", "--every", "120", "--count", `${cycles}`, "-o", join(folder, "c-%05d.png")]);
+      const pictures = [];
+      for (let i = 1; i <= cycles; i++) pictures.push(readPalettePng(join(folder, `c-${String(i).padStart(5, "0")}.png`)));
+      const page = await openDemo(browser, url);
+      const started = Date.now();
+      // Before the first palette rebuild (only damaged rectangles drawn) and after many. A
+      // refresh inside a cycle's few microseconds of drawing shows no cycle: one more look settles it.
+      for (const [name, at] of [["early", 1000], ["later", 3000]]) {
+        await page.waitForTimeout(Math.max(0, at - (Date.now() - started)));
+        let closest = [Infinity, 0];
+        for (let attempt = 0; attempt < 2 && closest[0] > 0; attempt++) {
+          const shot = await canvasColours(page);
+          pictures.forEach(({ palette, pixels }, i) => {
+            let differ = 0;
+            for (let p = 0; p < pixels.length && differ < closest[0]; p++) if (palette[pixels[p]] !== shot[p]) differ++;
+            if (differ < closest[0]) closest = [differ, 120 * (i + 1)];
+          });
         }
-        return winner;
-      };
-      const [, cycleSteps] = best(120, 120, 600);
-      const [differ, steps] = best(Math.max(1, cycleSteps - 120), 1, 241);
-      console.log(`  the canvas matches step ${steps} but for ${differ} pixels`);
-      if (differ > 6) throw new Error(`the closest step, ${steps}, differs in ${differ} pixels`);
+        console.log(`  ${name}: the canvas equals the picture after ${closest[1]} steps but for ${closest[0]} pixels`);
+        if (closest[0] !== 0) throw new Error(`${name}: the closest cycle, after ${closest[1]} steps, differs in ${closest[0]} pixels`);
+      }
+      await page.close();
     } finally {
       rmSync(folder, { recursive: true });
     }

@@ -570,6 +570,89 @@ def case_keys_on_other_layouts(server):
             check(demo.stays_running(0.5), f"{what} ended the demo")
             server.chord("q")
             ends_with_status_0(demo)
+def rendered_cycles(cycles):
+    """swirl-render's pictures after each of the first `cycles` cycles, as (steps, palette, pixels)."""
+    folder = tempfile.mkdtemp()
+    try:
+        subprocess.run([os.environ["SWIRL_RENDER"], "--steps", "120", "--every", "120", "--count", str(cycles),
+                        "-o", os.path.join(folder, "c-%05d.png")], check=True)
+        pictures = []
+        for i in range(1, cycles + 1):
+            _, _, palette, pixels = read_palette_png(os.path.join(folder, f"c-{i:05d}.png"))
+            pictures.append((120 * i, palette, pixels))
+        return pictures
+    finally:
+        shutil.rmtree(folder)
+
+
+def exact_cycle(rows, pictures):
+    """The steps of the rendered picture that the 320 × 200 rows equal pixel for pixel, or None."""
+    ids = {}
+    shot = bytes(ids.setdefault(pixel, len(ids)) for row in rows for pixel in row)
+    for steps, palette, pixels in pictures:
+        if len(ids) <= 256 and colour_ids(pixels, palette, dict(ids)) == shot:
+            return steps
+    return None
+
+
+def closest_difference(rows, pictures):
+    ids = {}
+    shot = bytes(ids.setdefault(pixel, len(ids)) for row in rows for pixel in row)
+    return min((mismatches(colour_ids(pixels, palette, ids), shot), steps) for steps, palette, pixels in pictures)
+
+
+def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
+    """Waits until `wait_until` s after the demo started, then the shown picture must equal a
+    rendered cycle exactly. A refresh falls inside a cycle's few microseconds of drawing about
+    once in 300: such a picture is no cycle's, and one more screenshot settles it."""
+    time.sleep(max(0.0, wait_until - (time.monotonic() - demo.started_at)))
+    for attempt in range(2):
+        rows = picture_of(demo.screenshot())
+        steps = exact_cycle(rows, pictures)
+        if steps is not None:
+            print(f"{name}: the picture equals swirl-render's after {steps} steps, 0 pixels differ")
+            return
+        time.sleep(0.05)
+    save(name, rows)
+    difference, steps = closest_difference(rows, pictures)
+    raise TestFailure(f"{name}: no rendered cycle equals the picture; the closest, after {steps} steps, differs in {difference} pixels")
+
+
+@window_test()
+def case_window_stays_exact_after_many_refreshes(server):
+    """Refreshes repaint only what changed: after a hundred of them, before the first palette
+    rebuild, and after many rebuilds, the window equals the rendered page in every pixel."""
+    pictures = rendered_cycles(1200)
+    demo = started(server)
+    demo.started_at = time.monotonic()
+    matches_after_refreshes(demo, lambda rows: rows, pictures, 1.1, "window-early")
+    matches_after_refreshes(demo, lambda rows: rows, pictures, 3.0, "window-later")
+    server.chord("q")
+    ends_with_status_0(demo)
+
+
+@window_test(window_manager=True)
+def case_full_screen_stays_exact_after_many_refreshes(server):
+    """The same in full screen at 1280 × 1024: each screen pixel a 4 × 4 square of its colour,
+    black around, and the picture pixel for pixel the rendered page."""
+    pictures = rendered_cycles(1200)
+    demo = started(server)
+    demo.started_at = time.monotonic()
+    server.chord("Alt_L", "Return")
+    server.wait_for(lambda: demo.size() == (1280, 1024), f"no full screen: {demo.size()}", timeout=5)
+
+    def picture_of(rows):
+        check(all(p == (0, 0, 0) for y in (*range(0, 112), *range(912, 1024)) for p in rows[y]), "the band around is not black")
+        picture = [[rows[112 + 4 * y][4 * x] for x in range(320)] for y in range(200)]
+        for y in range(800):
+            row, source = rows[112 + y], picture[y // 4]
+            check(all(row[x] == source[x // 4] for x in range(1280)), f"screen row {y // 4} is not 4 × 4 squares")
+        return picture
+
+    matches_after_refreshes(demo, picture_of, pictures, 1.2, "full-screen-early")
+    matches_after_refreshes(demo, picture_of, pictures, 3.5, "full-screen-later")
+    server.chord("q")
+    ends_with_status_0(demo)
 
 
 def main():
