@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Micro-benchmarks of the demo's hot paths: a step, a cycle, the line rule, the ramp, the
-// kit's key poll (alone and against a refreshing window) and the precision of the pause.
+// Micro-benchmarks of the demo's hot paths: a step, a cycle, the line rule, the ramp, finding a
+// refresh's damage, the memory floor of a whole redraw, the kit's key poll (alone and against a refreshing window) and the precision of the pause.
 
 #include <benchmark/benchmark.h>
 
@@ -8,11 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/headless_run.h"
 #include "pattern/palette_ramp.h"
+#include "platform/damage.h"
 #include "platform/line.h"
 #include "platform/screen.h"
 
@@ -77,6 +79,39 @@ void BM_BuildRamp(benchmark::State& state) {
     benchmark::DoNotOptimize(frame.palette[0]);
 }
 BENCHMARK(BM_BuildRamp);
+
+// Finding the damage of one refresh: the demo's picture 240 steps (10 ms) later, from step
+// 24 000, with the tiles given; counters say how many pixels and rectangles it repaints.
+void BM_FindDamage(benchmark::State& state) {
+    auto run = std::make_unique<HeadlessRun>();
+    startHeadlessRun(*run);
+    runHeadlessSteps(*run, 24'000);
+    auto shown = std::make_unique<PageRows>(run->kit.frame.pixels);
+    run->kit.frame.changedRows = {};
+    runHeadlessSteps(*run, 240);
+    auto damage = std::make_unique<Damage>();
+    const DamageTiles tiles{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    for (auto _ : state) {
+        findDamage(*shown, run->kit.frame.palette, run->kit.frame.pixels, run->kit.frame.palette, run->kit.frame.changedRows,
+                   *damage, tiles);
+        benchmark::DoNotOptimize(damage->count);
+    }
+    state.counters["pixels"] = static_cast<double>(damage->area());
+    state.counters["rects"] = damage->count;
+}
+BENCHMARK(BM_FindDamage)->Args({8, 4})->Args({16, 8})->Args({320, 1})->Unit(benchmark::kMicrosecond);
+
+// The least a whole redraw at scale 10 (3200 × 2000 32-bit pixels) can cost: writing its bytes once.
+void BM_WriteWholeScaled10(benchmark::State& state) {
+    std::vector<uint32_t> surface(3200 * 2000);
+    uint32_t colour = 0;
+    for (auto _ : state) {
+        std::fill(surface.begin(), surface.end(), ++colour);
+        benchmark::DoNotOptimize(surface.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3200 * 2000 * 4);
+}
+BENCHMARK(BM_WriteWholeScaled10)->Unit(benchmark::kMillisecond);
 
 // The real window, opened once for the benchmarks that need it; they skip where no display is.
 bool windowOpenFor(benchmark::State& state) {

@@ -3,7 +3,7 @@
 // background starts in the ramp's colour, a key or Stop ends the demo and the page says so,
 // and Shift, Alt+a and F10 do not. With --measure it reports the cycle rate and the timers.
 //
-// node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS]
+// node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS [--no-drawing]]
 
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -153,8 +153,10 @@ const cases = {
   },
 };
 
-async function measure(browser, url, duration) {
+async function measure(browser, url, duration, drawing) {
   const page = await openDemo(browser, url);
+  // Without drawing: the page's floor, what the demo and its timers cost with nothing to show.
+  if (!drawing) await page.evaluate(() => { Module._swirl_refresh = () => 0; });
   const session = await page.context().newCDPSession(page);
   await session.send("Performance.enable");
   const sample = async () => {
@@ -188,7 +190,7 @@ const browser = await chromium.launch({
 let passed = 0, failed = 0;
 try {
   if (flag === "--measure") {
-    await measure(browser, url, Number(seconds || 10));
+    await measure(browser, url, Number(seconds || 10), process.argv[6] !== "--no-drawing");
   } else {
     for (const [name, run] of Object.entries(cases)) {
       try {

@@ -35,9 +35,11 @@ def check(condition, message):
 class XServer:
     """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
     connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
-    clients that hold a cookie of that file (made here, for the harness's own connection)."""
+    clients that hold a cookie of that file (made here, for the harness's own connection);
+    extra_args go to Xvfb as they are."""
 
-    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None):
+    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None,
+                 extra_args=()):
         self.processes = []
         read_end, write_end = os.pipe()
         options = ["-listen", "tcp"] if listen_tcp else ["-nolisten", "tcp"]
@@ -46,7 +48,7 @@ class XServer:
             self._add_cookie(auth_file, ":0", cookie)  # the server takes every cookie of the file
             options += ["-auth", auth_file]
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options, *extra_args],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(xvfb)
         os.close(write_end)
