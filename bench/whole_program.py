@@ -133,8 +133,9 @@ def window_thread_id(pid):
 
 def socket_bytes_per_s(probe, way, shared_memory, seconds=5.0):
     """Bytes the window thread writes to the X server, counted at its system calls by strace.
-    Without MIT-SHM the pixels go through the socket, as they do to a display over the network."""
-    server = XServer(extra_args=() if shared_memory else ("-extension", "MIT-SHM"))
+    Without MIT-SHM the pixels go through the socket, as they do to a display over the network
+    (RANDR goes too: python-xlib cannot number its events once MIT-SHM is missing)."""
+    server = XServer(extra_args=() if shared_memory else ("-extension", "MIT-SHM", "-extension", "RANDR"))
     log = tempfile.mktemp(prefix="swirl-strace-")
     try:
         demo = Demo(server, probe, env=server.env(SWIRL_PROBE_REFRESH=way))
