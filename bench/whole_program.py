@@ -183,6 +183,14 @@ def micro_benchmarks(micro):
     return {b["name"]: b for b in json.loads(out)["benchmarks"] if not b.get("error_occurred")}
 
 
+def socket_bytes_apart(probe, way):
+    """socket_bytes_per_s without shared memory, in a process of its own: once python-xlib has
+    met a server without MIT-SHM, its event tables no longer fit any other server."""
+    out = subprocess.run([sys.executable, os.path.abspath(__file__), "--socket-bytes", probe, way],
+                         capture_output=True, text=True, check=True).stdout
+    return float(out.split()[-1])
+
+
 def median_of(results):
     return {key: statistics.median(r[key] for r in results) for key in results[0]}
 
@@ -203,7 +211,7 @@ def main():
     bare_median = statistics.median(x[0] for x in bare)
     bare_p99 = statistics.median(x[1] for x in bare)
     bare_cpu = statistics.median(x[2] for x in bare)
-    socket = {way: socket_bytes_per_s(probe, way, shared_memory=False) for way in ("damage", "band", "one-pixel")}
+    socket = {way: socket_bytes_apart(probe, way) for way in ("damage", "band", "one-pixel")}
     socket_shm = {way: socket_bytes_per_s(probe, way, shared_memory=True) for way in ("damage", "band")}
     full = {(w, h, way): full_screen_run(probe, w, h, way) for w, h in ((1920, 1080), (3840, 2160))
             for way in ("damage", "band", "one-pixel")}
@@ -370,4 +378,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:2] == ["--socket-bytes"]:
+        print(socket_bytes_per_s(sys.argv[2], sys.argv[3], shared_memory=False))
+    else:
+        main()
