@@ -117,9 +117,13 @@ def full_screen_run(probe, width, height, way, seconds=5.0):
         if os.path.exists(report):
             os.remove(report)
     full, pixels = probe_data["refresh_full_screen_ns"], probe_data["refresh_full_screen_pixels"]
+    converting = probe_data["refresh_full_screen_converting_ns"]
     whole = [cost for cost, count in zip(full, pixels) if count == 320 * 200] or [0]
+    whole_converting = [cost for cost, count in zip(converting, pixels) if count == 320 * 200] or [0]
     return {"refresh_us": statistics.median(full) / 1e3, "refresh_p99_us": percentile(full, 99) / 1e3,
+            "converting_us": statistics.median(converting) / 1e3,
             "whole_redraw_p99_us": percentile(whole, 99) / 1e3, "whole_redraws": len(whole),
+            "whole_converting_p99_us": percentile(whole_converting, 99) / 1e3,
             "window_cpu_pct": 100 * (cpu_end["swirl-window"] - cpu_start["swirl-window"]) / ((wall_end - wall_start) * 1e9)}
 
 
@@ -164,10 +168,10 @@ def socket_bytes_per_s(probe, way, shared_memory, seconds=5.0):
     return total / took
 
 
-def browser_figures(web_dir, drawing=True):
-    """The web build in Chromium, by the browser test's --measure mode."""
+def browser_figures(web_dir, floor=None):
+    """The web build in Chromium, by the browser test's --measure mode (with a floor's drawing)."""
     test = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web", "browser_test.mjs")
-    out = subprocess.run(["node", test, web_dir, "-", "--measure", "10", *([] if drawing else ["--no-drawing"])],
+    out = subprocess.run(["node", test, web_dir, "-", "--measure", "10", *([floor] if floor else [])],
                          capture_output=True, text=True, check=True).stdout
     return json.loads(out.strip().splitlines()[-1])
 
@@ -298,7 +302,8 @@ def main():
         row("one refresh, full screen 1920 × 1080 (scale 5), median", f"{f1['refresh_us']:.0f} µs (p99 {f1['refresh_p99_us']:.0f})",
             f"{f1b['refresh_us']:.0f} µs (p99 {f1b['refresh_p99_us']:.0f})", "300 µs", "ceiling, target",
             ceiling(f1["refresh_us"], 300), versus(f1["refresh_us"], f1b["refresh_us"]),
-            f"presenting one pixel takes {f1p['refresh_us']:.0f} µs (median): SDL's wait for the X server" if f1["refresh_us"] > 300 else ""),
+            f"finding and converting take {f1['converting_us']:.0f} µs of it; presenting one pixel alone takes "
+            f"{f1p['refresh_us']:.0f} µs: SDL's wait for the X server, which handles each rectangle as a request" if f1["refresh_us"] > 300 else ""),
         row("window thread CPU, full screen 1920 × 1080", f"{f1['window_cpu_pct']:.2f} %", f"{f1b['window_cpu_pct']:.2f} %",
             "2 % of a core", "ceiling, target", ceiling(f1["window_cpu_pct"], 2), versus(f1["window_cpu_pct"], f1b["window_cpu_pct"]),
             f"one pixel a refresh: {f1p['window_cpu_pct']:.2f} %; {f1['whole_redraws'] / 5:.0f} whole redraws a second of "
@@ -309,7 +314,9 @@ def main():
             f"{f4['whole_redraws'] / 5:.0f} times a second (the memory-write floor: see BM_WriteWholeScaled10)" if f4["window_cpu_pct"] > 3 else ""),
         row("whole redraw after a palette change, 3840 × 2160, p99", f"{f4['whole_redraw_p99_us'] / 1000:.2f} ms",
             f"{f4b['whole_redraw_p99_us'] / 1000:.2f} ms", "6 ms", "ceiling, target", ceiling(f4["whole_redraw_p99_us"], 6000),
-            versus(f4["whole_redraw_p99_us"], f4b["whole_redraw_p99_us"]), "includes SDL's wait for Xvfb to copy the picture"),
+            versus(f4["whole_redraw_p99_us"], f4b["whole_redraw_p99_us"]),
+            f"converting it takes {f4['whole_converting_p99_us'] / 1000:.2f} ms (p99) of that; the rest is SDL waiting for Xvfb "
+            "to copy the 25.6 MB into its screen"),
         row("one refresh, full screen 3840 × 2160, median", f"{f4['refresh_us']:.0f} µs", f"{f4b['refresh_us']:.0f} µs",
             "10 ms period", "ceiling, physics", ceiling(f4["refresh_us"], 10000), versus(f4["refresh_us"], f4b["refresh_us"])),
         row("key press to process exit", f"{m['key_to_exit_ms']:.1f} ms", f"{b['key_to_exit_ms']:.1f} ms", "25 ms", "ceiling, target",
@@ -338,12 +345,14 @@ def main():
         web = browser_figures(web_dir)
         before_dir = os.environ.get("SWIRL_WEB_BEFORE_DIR")
         wb = browser_figures(before_dir) if before_dir else None
-        bare_page = browser_figures(web_dir, drawing=False)
+        bare_page = browser_figures(web_dir, "--no-drawing")
+        one_pixel_page = browser_figures(web_dir, "--one-pixel")
 
         def before(key, fmt):
             return fmt.format(wb[key]) if wb else ""
 
         busy, busy_floor = web["page_main_thread_cpu_pct"], bare_page["page_main_thread_cpu_pct"]
+        busy_one_pixel = one_pixel_page["page_main_thread_cpu_pct"]
         lines += ["", "In the browser (the web build in headless Chromium, 10 s each; *before* is the web build of the",
                   "commit before damage tracking, built by `scripts/bench` and measured in the same run):", "",
                   "| what | now | before | limit | kind, source | now ÷ limit | now ÷ before | note |",
@@ -359,8 +368,9 @@ def main():
                   row("the page's main thread, busy", f"{busy:.1f} %", before("page_main_thread_cpu_pct", "{:.1f} %"),
                       "3 % of a core", "ceiling, target", ceiling(busy, 3),
                       versus(busy, wb["page_main_thread_cpu_pct"]) if wb else "",
-                      f"with nothing drawn at all the page is busy {busy_floor:.1f} %: the demo's 200 wake-ups a second "
-                      "through the browser's timers" if busy > 3 else "")]
+                      f"with nothing drawn the page is busy {busy_floor:.1f} % (the demo's 200 wake-ups a second through "
+                      f"the browser's timers); putting one pixel into the canvas at each refresh, {busy_one_pixel:.1f} %: "
+                      "a changed canvas costs the browser a new frame however little changed" if busy > 3 else "")]
     lines += ["", "Where a target is missed, the floor rows show why: the window thread's own loop (a wake-up every",
               "10 ms and the event pump) and SDL's wait for the X server at every present cost what they cost before",
               "a single pixel is converted, and the palette ramp is rebuilt every 1000 steps, 24 times a second once",

@@ -18,11 +18,11 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// Tiles of 8 × 4 pixels, chosen by measuring the demo's own refreshes (10 ms apart, from
-// step 24 000): of the ~340 pixels that change, 8 × 4 tiles repaint ~4 700 in ~78 rectangles,
-// 16 × 8 ~11 000 in ~37 and whole rows ~48 000; scaled 5 or 10 times in full screen the
-// pixels cost far more than a window-system request per rectangle, so the smaller tiles win.
-// Finding them takes ~15 µs whatever the size.
+// Tiles of 8 × 4 pixels, chosen by measurement. Over the demo's own refreshes (10 ms apart,
+// from step 24 000) of the ~340 pixels that change, 8 × 4 tiles repaint ~4 700 in ~65
+// rectangles, 16 × 8 ~9 000 in ~30 and whole rows ~50 000 (BM_FindDamage). In full screen at
+// 1920 × 1080 (SWIRL_PROBE_TILES) 16 × 8 and 32 × 16 tiles made the median refresh 1.6 and 3.8
+// times longer, and 8 × 2 or 8 × 1 no shorter: scaled pixels cost more than the rectangles.
 inline constexpr int kDamageTileWidth = 8;
 inline constexpr int kDamageTileHeight = 4;
 inline constexpr int kMostDamageRects = (kScreenWidth / 8) * kScreenHeight;  // the smallest tiles allowed, 8 × 1

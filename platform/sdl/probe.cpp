@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,7 @@ size_t pauses = 0;
 constexpr size_t kRefreshes = 1 << 16;
 std::array<int64_t, kRefreshes> refreshCost;
 std::array<bool, kRefreshes> refreshFull;
-std::array<int64_t, kRefreshes> refreshPixels;
+std::array<int64_t, kRefreshes> refreshPixels, refreshConverting;
 std::atomic<size_t> refreshes{0};
 
 int64_t paletteCalls = 0, firstRebuild = -1;
@@ -54,10 +55,23 @@ void paletteEntrySet() {
     if (++paletteCalls == 65) firstRebuild = now();  // start-up sets 64; the 65th is the first rebuild
 }
 void windowShown() { shown = now(); }
-void refreshed(int64_t nanoseconds, bool fullScreen, int64_t pixels) {
+void refreshed(int64_t nanoseconds, int64_t convertingNanoseconds, bool fullScreen, int64_t pixels) {
     const size_t i = refreshes.fetch_add(1);
-    if (i < kRefreshes) refreshCost[i] = nanoseconds, refreshFull[i] = fullScreen, refreshPixels[i] = pixels;
+    if (i >= kRefreshes) return;
+    refreshCost[i] = nanoseconds, refreshConverting[i] = convertingNanoseconds;
+    refreshFull[i] = fullScreen, refreshPixels[i] = pixels;
 }
+namespace {
+std::pair<int, int> tilesAsked() {
+    const char* value = std::getenv("SWIRL_PROBE_TILES");
+    int width = 0, height = 0;
+    if (value == nullptr || std::sscanf(value, "%dx%d", &width, &height) != 2) return {0, 0};
+    return {width, height};
+}
+}  // namespace
+int damageTileWidth() { return tilesAsked().first; }
+int damageTileHeight() { return tilesAsked().second; }
+
 RefreshWay refreshWay() {
     static const RefreshWay way = [] {
         const char* value = std::getenv("SWIRL_PROBE_REFRESH");
@@ -78,15 +92,18 @@ void writeReport() {
     printSeries(out, "pause_start_ns", std::span(pauseStart).first(pauses));
     printSeries(out, "pause_end_ns", std::span(pauseEnd).first(pauses));
     const size_t n = std::min(refreshes.load(), kRefreshes);
-    std::vector<int64_t> window, full, windowPixels, fullPixels;
+    std::vector<int64_t> window, full, windowPixels, fullPixels, windowConverting, fullConverting;
     for (size_t i = 0; i < n; ++i) {
         (refreshFull[i] ? full : window).push_back(refreshCost[i]);
         (refreshFull[i] ? fullPixels : windowPixels).push_back(refreshPixels[i]);
+        (refreshFull[i] ? fullConverting : windowConverting).push_back(refreshConverting[i]);
     }
     printSeries(out, "refresh_window_ns", window);
     printSeries(out, "refresh_full_screen_ns", full);
     printSeries(out, "refresh_window_pixels", windowPixels);
     printSeries(out, "refresh_full_screen_pixels", fullPixels);
+    printSeries(out, "refresh_window_converting_ns", windowConverting);
+    printSeries(out, "refresh_full_screen_converting_ns", fullConverting);
     std::fclose(out);
 }
 

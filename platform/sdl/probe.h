@@ -13,22 +13,28 @@ void pauseBegins();
 void pauseEnds();
 void paletteEntrySet();
 void windowShown();
-// A refresh that took this long and repainted this many screen pixels.
-void refreshed(int64_t nanoseconds, bool fullScreen, int64_t pixels);
+// A refresh that took this long, of which finding and converting what to repaint took the
+// first part (the rest is SDL handing it to the window system), and repainted this many pixels.
+void refreshed(int64_t nanoseconds, int64_t convertingNanoseconds, bool fullScreen, int64_t pixels);
 // How refreshes go, from SWIRL_PROBE_REFRESH: "damage" (the demo's way, the default), "band"
 // (as before damage was tracked), and two floors: "one-pixel" presents one pixel each time,
 // "nothing" copies the rows and presents nothing.
 enum class RefreshWay { damage, band, onePixel, nothing };
 RefreshWay refreshWay();
+// SWIRL_PROBE_TILES=WxH: damage tiles of another size, to compare (0 when not given).
+int damageTileWidth();
+int damageTileHeight();
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
 inline constexpr bool kEnabled = false;
+inline int damageTileWidth() { return 0; }
+inline int damageTileHeight() { return 0; }
 inline void pauseBegins() {}
 inline void pauseEnds() {}
 inline void paletteEntrySet() {}
 inline void windowShown() {}
-inline void refreshed(int64_t, bool, int64_t) {}
+inline void refreshed(int64_t, int64_t, bool, int64_t) {}
 inline void writeReport() {}
 #endif
 

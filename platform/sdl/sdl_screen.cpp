@@ -209,8 +209,10 @@ struct WindowThread {
             case probe::RefreshWay::onePixel: shown = showOnePixel(view); break;
             case probe::RefreshWay::nothing: break;
         }
-        const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-        probe::refreshed(took.count(), fullScreen(), shown.pixels);
+        const auto end = std::chrono::steady_clock::now();
+        const auto converting = shown.presentStarts > start ? shown.presentStarts - start : end - start;
+        probe::refreshed(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(converting).count(), fullScreen(), shown.pixels);
 #else
         showChanges(view, band);
 #endif
@@ -281,6 +283,7 @@ void windowThreadBody(Kit& k, std::string title) {
     if (!initialised || !showsAnything()) return failToStart(k, whyNoDisplay());
     WindowThread thread{k, {}, {}, {}, {}};
     thread.view.window = createWindow(title);
+    if (probe::damageTileWidth() > 0) thread.view.tiles = {probe::damageTileWidth(), probe::damageTileHeight()};
     if (thread.view.window == nullptr) return failToStart(k, SDL_GetError());
     // Without a surface every refresh would do nothing and the window stay black (an 8-bit display).
     if (SDL_GetWindowSurface(thread.view.window) == nullptr)

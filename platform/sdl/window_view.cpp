@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(SWIRL_PROBE)
+#include <chrono>
+#endif
 
 namespace swirl {
 
@@ -74,6 +77,9 @@ RefreshSummary present(WindowView& view) {
     }
     if (SDL_MUSTLOCK(view.surface)) SDL_UnlockSurface(view.surface);
     summary.rects = static_cast<int>(view.windowRects.size());
+#if defined(SWIRL_PROBE)
+    summary.presentStarts = std::chrono::steady_clock::now();
+#endif
     if (all) {
         SDL_UpdateWindowSurface(view.window);
     } else if (!view.windowRects.empty()) {
@@ -96,7 +102,7 @@ RefreshSummary showChanges(WindowView& view, RowBand changedRows) {
     if (all) {
         wholeScreenDamage(view.damage);
     } else {
-        findDamage(view.shown, view.shownPalette, view.latest, view.latestPalette, changedRows, view.damage);
+        findDamage(view.shown, view.shownPalette, view.latest, view.latestPalette, changedRows, view.damage, view.tiles);
     }
     const RefreshSummary summary = present(view);
     if (all) {

@@ -7,6 +7,9 @@
 #include <SDL.h>
 
 #include <array>
+#if defined(SWIRL_PROBE)
+#include <chrono>
+#endif
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +25,7 @@ struct WindowView {
     PageRows shown{};  // what the window shows
     Palette shownPalette{};
     Damage damage;
+    DamageTiles tiles;  // the benchmarks try others
     std::array<uint32_t, kPaletteSize> mapped{};  // latestPalette in the surface's pixel format
     std::vector<uint32_t> scratchRow;             // for surfaces that are not 32-bit
     std::vector<SDL_Rect> windowRects;            // the damage, scaled into the surface
@@ -35,6 +39,9 @@ struct WindowView {
 struct RefreshSummary {
     int rects = 0;
     int64_t pixels = 0;
+#if defined(SWIRL_PROBE)
+    std::chrono::steady_clock::time_point presentStarts{};  // conversion done: SDL takes it to the window system
+#endif
 };
 
 // Repaints the pixels whose colour differs from what the window shows; `changedRows` are the

@@ -3,7 +3,7 @@
 // background starts in the ramp's colour, a key or Stop ends the demo and the page says so,
 // and Shift, Alt+a and F10 do not. With --measure it reports the cycle rate and the timers.
 //
-// node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS [--no-drawing]]
+// node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS [--no-drawing | --one-pixel]]
 
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -153,10 +153,21 @@ const cases = {
   },
 };
 
-async function measure(browser, url, duration, drawing) {
+// Floors for the benchmarks: "--no-drawing" puts nothing into the canvas, "--one-pixel" one
+// pixel at each refresh; the demo runs as ever.
+async function measure(browser, url, duration, floor) {
   const page = await openDemo(browser, url);
-  // Without drawing: the page's floor, what the demo and its timers cost with nothing to show.
-  if (!drawing) await page.evaluate(() => { Module._swirl_refresh = () => 0; });
+  await page.evaluate((floor) => {
+    const refresh = Module._swirl_refresh;
+    if (floor === "--no-drawing") Module._swirl_refresh = () => { refresh(); return 0; };
+    if (floor === "--one-pixel") {
+      Module._swirl_refresh = () => {
+        refresh();
+        new Int16Array(Module.HEAPU8.buffer, Module._swirl_damage(), 4).set([0, 0, 1, 1]);
+        return 1;
+      };
+    }
+  }, floor);
   const session = await page.context().newCDPSession(page);
   await session.send("Performance.enable");
   const sample = async () => {
@@ -190,7 +201,7 @@ const browser = await chromium.launch({
 let passed = 0, failed = 0;
 try {
   if (flag === "--measure") {
-    await measure(browser, url, Number(seconds || 10), process.argv[6] !== "--no-drawing");
+    await measure(browser, url, Number(seconds || 10), process.argv[6]);
   } else {
     for (const [name, run] of Object.entries(cases)) {
       try {
