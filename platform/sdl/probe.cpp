@@ -63,10 +63,13 @@ void refreshed(int64_t nanoseconds, int64_t convertingNanoseconds, bool fullScre
 }
 namespace {
 std::pair<int, int> tilesAsked() {
-    const char* value = std::getenv("SWIRL_PROBE_TILES");
-    int width = 0, height = 0;
-    if (value == nullptr || std::sscanf(value, "%dx%d", &width, &height) != 2) return {0, 0};
-    return {width, height};
+    static const std::pair<int, int> asked = [] {
+        const char* value = std::getenv("SWIRL_PROBE_TILES");
+        int width = 0, height = 0;
+        if (value == nullptr || std::sscanf(value, "%dx%d", &width, &height) != 2) return std::pair{0, 0};
+        return std::pair{width, height};
+    }();
+    return asked;
 }
 }  // namespace
 int damageTileWidth() { return tilesAsked().first; }

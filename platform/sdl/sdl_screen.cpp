@@ -201,6 +201,7 @@ struct WindowThread {
         }
         if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
 #if defined(SWIRL_PROBE)
+        if (probe::damageTileWidth() > 0) view.tiles = {probe::damageTileWidth(), probe::damageTileHeight()};
         const auto start = std::chrono::steady_clock::now();
         RefreshSummary shown;
         switch (probe::refreshWay()) {
@@ -283,7 +284,6 @@ void windowThreadBody(Kit& k, std::string title) {
     if (!initialised || !showsAnything()) return failToStart(k, whyNoDisplay());
     WindowThread thread{k, {}, {}, {}, {}};
     thread.view.window = createWindow(title);
-    if (probe::damageTileWidth() > 0) thread.view.tiles = {probe::damageTileWidth(), probe::damageTileHeight()};
     if (thread.view.window == nullptr) return failToStart(k, SDL_GetError());
     // Without a surface every refresh would do nothing and the window stay black (an 8-bit display).
     if (SDL_GetWindowSurface(thread.view.window) == nullptr)

@@ -570,6 +570,8 @@ def case_keys_on_other_layouts(server):
             check(demo.stays_running(0.5), f"{what} ended the demo")
             server.chord("q")
             ends_with_status_0(demo)
+
+
 def rendered_cycles(cycles):
     """swirl-render's pictures after each of the first `cycles` cycles, as (steps, palette, pixels)."""
     folder = tempfile.mkdtemp()
