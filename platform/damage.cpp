@@ -48,8 +48,8 @@ void findDamage(const PageRows& shown, const Palette& shownPalette, const PageRo
     if (paletteDiffers)
         for (size_t i = 0; i < kPaletteSize; ++i) entryChanged[i] = shownPalette[i] != latestPalette[i];
     // Unchanged indices in an unchanged palette show the same colours: only the band can differ.
-    int top = paletteDiffers ? 0 : std::max<int>(changedRows.top, 0);
-    int bottom = paletteDiffers ? kScreenHeight - 1 : std::min<int>(changedRows.bottom, kScreenHeight - 1);
+    const int top = paletteDiffers ? 0 : std::max<int>(changedRows.top, 0);
+    const int bottom = paletteDiffers ? kScreenHeight - 1 : std::min<int>(changedRows.bottom, kScreenHeight - 1);
 
     std::array<bool, kMostTiles> dirty;
     std::fill_n(dirty.begin(), columns * tileRows, false);

@@ -8,7 +8,6 @@
 namespace swirl::probe {
 
 #ifdef SWIRL_PROBE
-inline constexpr bool kEnabled = true;
 void pauseBegins();
 void pauseEnds();
 void paletteEntrySet();
@@ -27,7 +26,6 @@ int damageTileHeight();
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
-inline constexpr bool kEnabled = false;
 inline int damageTileWidth() { return 0; }
 inline int damageTileHeight() { return 0; }
 inline void pauseBegins() {}
