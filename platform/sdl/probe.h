@@ -26,8 +26,6 @@ int damageTileHeight();
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
-inline int damageTileWidth() { return 0; }
-inline int damageTileHeight() { return 0; }
 inline void pauseBegins() {}
 inline void pauseEnds() {}
 inline void paletteEntrySet() {}
