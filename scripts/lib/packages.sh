@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Installs the Debian packages named that are not installed yet: one apt-get update, then
 # one apt-get install. Uses sudo when not run as root.
 ensure_packages() {
@@ -15,6 +16,7 @@ ensure_packages() {
 }
 
 # What building the demo and swirl-render needs.
+# shellcheck disable=SC2034
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev libcli11-dev)
 
 # What cross-building the demo for Windows needs: the mingw-w64 compilers, and what fetches

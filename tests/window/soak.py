@@ -6,16 +6,42 @@ at the end a plain key must end it with status 0 within 25 ms.
 python3 soak.py BINARY [MINUTES] [REPORT.md]
 """
 
+import datetime
 import os
+import platform
 import random
+import subprocess
 import sys
 import time
 
 from xharness import Demo, XServer, check, status_kb, thread_run_ns
 
+WINDOW = (320, 200)  # the demo's window before any full screen
+
 
 def run_ns(pid):
     return sum(thread_run_ns(pid).values())
+
+
+def commit():
+    """The commit the demo was built from, marked when the tree had changes of its own."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    def git(*args):
+        return subprocess.run(["git", "-C", here, *args], capture_output=True, text=True).stdout.strip()
+    described = git("log", "-1", "--format=%h %s")
+    if not described:
+        return "unknown (not a git checkout)"
+    return described + (" (with changes not yet committed)" if git("status", "--porcelain", "--untracked-files=no") else "")
+
+
+def machine():
+    model = "unknown CPU"
+    with open("/proc/cpuinfo") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    return f"{model}, {os.cpu_count()} logical cores, {platform.system()} {platform.release()} {platform.machine()}"
 
 
 def main():
@@ -24,7 +50,9 @@ def main():
     report = sys.argv[3] if len(sys.argv) > 3 else None
     chooser = random.Random(20261218)
     harmless = [["Shift_L"], ["F10"], ["Alt_L", "Return"]] + [["Alt_L", c] for c in "abcdefghijklmnopqrstuvwxyz"]
+    started = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     server = XServer(window_manager=True)
+    screen = (server.x.screen().width_in_pixels, server.x.screen().height_in_pixels)
     rows, sent = [], 0
     try:
         demo = Demo(server, binary)
@@ -55,10 +83,17 @@ def main():
     finally:
         server.close()
     lines = [f"Soak: {minutes:g} minutes, {sent} keys that must not end the demo (Shift, F10, Alt+letter, Alt+Enter).", "",
+             f"Started {started}; commit {commit()}; machine: {machine()}; Xvfb screen {screen[0]}×{screen[1]}.",
+             "",
              "| minute | resident memory | threads | CPU, both threads | keys sent so far |", "|---|---|---|---|---|"]
     lines += [f"| {m} | {rss / 1024:.1f} MB | {threads} | {cpu:.1f} % | {keys} |" for m, rss, threads, cpu, keys in rows]
     lines += ["", f"Peak resident memory {peak / 1024:.1f} MB; memory at the start {rows[0][1] / 1024:.1f} MB and at the end "
-              f"{rows[-1][1] / 1024:.1f} MB.", f"The final key ended it with status {status} after {key_to_exit_ms:.1f} ms."]
+              f"{rows[-1][1] / 1024:.1f} MB.", f"The final key ended it with status {status} after {key_to_exit_ms:.1f} ms.", "",
+              "Resident memory moves between two levels because Alt+Enter switches full screen on and off: in full screen "
+              f"the window's surface is the whole {screen[0]}×{screen[1]} screen at 4 bytes a pixel "
+              f"({screen[0] * screen[1] * 4 / 2**20:.1f} MB) instead of the {WINDOW[0]}×{WINDOW[1]} window's "
+              f"({WINDOW[0] * WINDOW[1] * 4 / 2**20:.2f} MB), and it is freed again when the window goes back. "
+              "What counts is that neither level grows over the run."]
     text = "\n".join(lines) + "\n"
     print(text)
     if report:
