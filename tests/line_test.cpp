@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <set>
 #include <utility>
@@ -10,6 +13,9 @@
 #include "platform/line.h"
 
 namespace swirl {
+
+void PrintTo(const LineEnds& line, std::ostream* out) { *out << "(" << line.x1 << ", " << line.y1 << ") to (" << line.x2 << ", " << line.y2 << ")"; }
+
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
@@ -21,6 +27,8 @@ Pixels setPixels(const Framebuffer& frame) {
             if (frame.pixels[static_cast<size_t>(y)][static_cast<size_t>(x)] != 0) pixels.insert({x, y});
     return pixels;
 }
+
+bool byRow(const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.second < b.second; }
 
 struct Drawn {
     Pixels pixels;
@@ -69,6 +77,70 @@ TEST(DrawLine, ClippingAtTheEdges) {
             EXPECT_TRUE(drawn.rows.empty());
         }
     }
+}
+
+// Each row pins one clipping rule with a short line whose pixels change if that rule does;
+// each line is also given the other way round, which must clip the same outside end first.
+TEST(DrawLine, EachClippingRuleShowsInThePixels) {
+    struct Case {
+        const char* rule;
+        float x1, y1, x2, y2;
+        Pixels pixels;
+    };
+    const Case cases[] = {
+        {"the outside end point is exchanged to come first, so the line runs from the edge", 2, 3, -1, 2, {{0, 2}, {1, 3}, {2, 3}}},
+        {"the outside end point already first", -1, 2, 2, 3, {{0, 2}, {1, 3}, {2, 3}}},
+        {"top-left corner: the left edge is tried before the top", -1, -1, 1, 0, {{0, 0}, {1, 0}}},
+        {"top-left corner, inside end first", 1, 0, -1, -1, {{0, 0}, {1, 0}}},
+        {"top-right corner: the right edge before the top", 320, -1, 318, 0, {{318, 0}, {319, 0}}},
+        {"top-right corner, inside end first", 318, 0, 320, -1, {{318, 0}, {319, 0}}},
+        {"bottom-left corner: the left edge before the bottom", -1, 200, 1, 199, {{0, 199}, {1, 199}}},
+        {"bottom-left corner, inside end first", 1, 199, -1, 200, {{0, 199}, {1, 199}}},
+        {"bottom-right corner: the right edge before the bottom", 320, 200, 318, 199, {{318, 199}, {319, 199}}},
+        {"bottom-right corner, inside end first", 318, 199, 320, 200, {{318, 199}, {319, 199}}},
+        {"a move onto the right edge truncates y (1.5 gives 1, not 2)", 320, 2, 318, 1, {{318, 1}, {319, 1}}},
+        {"the same, inside end first", 318, 1, 320, 2, {{318, 1}, {319, 1}}},
+        {"a move onto the bottom edge truncates x (4.5 gives 4, not 5)", 4, 200, 5, 198, {{4, 199}, {5, 198}}},
+        {"the same, inside end first", 5, 198, 4, 200, {{4, 199}, {5, 198}}},
+        {"a move onto the top edge truncates x toward zero (-0.5 gives 0, not -1)", 0, -1, -1, 1, {{0, 0}}},
+        {"the same line the other way: its left end moves first, onto the other's start, and both lie above",
+         -1, 1, 0, -1, {}},
+        {"the second move of an end point takes the slope of the line as it stands then", -1, 202, 1, 199, {{1, 199}}},
+        {"the same, inside end first", 1, 199, -1, 202, {{1, 199}}},
+        {"both ends outside: the first moves first, and y truncates toward zero (-0.5 gives 0)", -1, 0, 1, -1, {{0, 0}}},
+        {"the same line the other way: its top end moves first, onto the other's start, and both lie left",
+         1, -1, -1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rule << ": " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
+        const Drawn drawn = draw(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(drawn.pixels, c.pixels);
+        if (c.pixels.empty()) {
+            EXPECT_TRUE(drawn.rows.empty());
+        } else {
+            EXPECT_EQ(drawn.rows.top, std::min_element(c.pixels.begin(), c.pixels.end(), byRow)->second);
+            EXPECT_EQ(drawn.rows.bottom, std::max_element(c.pixels.begin(), c.pixels.end(), byRow)->second);
+        }
+    }
+}
+
+// Long lines clipped at both ends: the end that was given second comes out first, since the
+// outside end is exchanged to the front before it moves, and Bresenham runs from there.
+TEST(DrawLine, LinesClippedAtBothEnds) {
+    const std::pair<LineEnds, LineEnds> cases[] = {
+        {{-20, 90, 340, 110}, {319, 108, 0, 91}},
+        {{340, 110, -20, 90}, {0, 91, 319, 108}},
+        {{100, -30, 130, 230}, {126, 199, 103, 0}},
+        {{130, 230, 100, -30}, {103, 0, 126, 199}},
+        {{-5, -5, 330, 210}, {314, 199, 1, 0}},  // corners: left before top, right before bottom
+        {{330, 210, -5, -5}, {1, 0, 314, 199}},
+    };
+    for (const auto& [line, clipped] : cases) {
+        EXPECT_EQ(clipToScreen(line), clipped) << line.x1 << "," << line.y1 << " to " << line.x2 << "," << line.y2;
+    }
+    const Drawn drawn = draw(-20, 90, 340, 110);
+    EXPECT_EQ(drawn.rows.top, 91);
+    EXPECT_EQ(drawn.rows.bottom, 108);
 }
 
 TEST(DrawLine, TheNineExtents) {
