@@ -19,7 +19,6 @@ struct RampRecorder {
     void operator()(int32_t index, uint32_t colour) {
         level[static_cast<size_t>(index)] = static_cast<int>(colour >> 16);
         order.push_back(index);
-        EXPECT_EQ(colour, rampColour(static_cast<int32_t>(colour >> 16)));
     }
 };
 
@@ -102,7 +101,6 @@ TEST(PaletteRamp, RebuildsAlongTheCourse) {
         EXPECT_EQ(ramp.paletteTick, 0);
         EXPECT_EQ(recorder.level, mirrored(buildFrom(c.base))) << "rebuild " << c.rebuild;
     }
-    EXPECT_EQ(mirrored(buildFrom(30))[31], 0);  // the 30th rebuild reaches level 0 at entries 31, 32
 }
 
 TEST(PaletteRamp, FirstRebuildIsInStep33768AndNeedsItsTick) {

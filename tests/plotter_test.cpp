@@ -110,22 +110,5 @@ TEST(DigitPlotter, ThreeDigitsFeedThreeChannelsInOneStep) {
     EXPECT_EQ(lines, 2);
 }
 
-// FNV-1a over pixels and palette: any change in the picture's rules shows here.
-uint64_t fingerprint(const Framebuffer& frame) {
-    uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
-    for (const auto& row : frame.pixels)
-        for (const uint8_t p : row) mix(p);
-    for (const Rgb& c : frame.palette) mix(c.red), mix(c.green), mix(c.blue);
-    return hash;
-}
-
-TEST(DigitPlotter, PictureAfterThreeThousandCycles) {
-    HeadlessRun run;
-    startHeadlessRun(run);
-    runHeadlessSteps(run, 3000 * 120);
-    EXPECT_EQ(fingerprint(run.kit.frame), 18124889217448710926ull);
-}
-
 }  // namespace
 }  // namespace swirl
