@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page around the demo: scales the canvas by whole pixels, copies what changed on the
-// screen to it every 10 ms, hands keys to the demo, and offers Stop and Full screen.
+// screen to it every 10 ms, hands keys to the demo, and offers Stop and Full screen, then
+// Run again once the demo has ended.
 "use strict";
 
 const swirlPage = (() => {
@@ -86,6 +87,10 @@ const swirlPage = (() => {
       document.body.dataset.ended = "true";
       status.textContent = "The demo has ended.";
       document.getElementById("stop").disabled = true;
+      // Nothing is left to show full screen, and Run again lives in the bar below it.
+      document.getElementById("full").disabled = true;
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      document.getElementById("again").hidden = false;
     },
     stop() {
       if (running) Module._swirl_close_request();
@@ -98,7 +103,23 @@ const swirlPage = (() => {
 var Module = {
   print: () => {},
   printErr: (text) => console.warn(text),
+  onAbort: (reason) => {
+    if (location.protocol === "file:") return;  // the page already says why
+    document.getElementById("status").textContent = `The demo could not start: ${reason}`;
+  },
 };
+
+// Opened from disk, the browser will not fetch swirl.wasm beside the page, so it would say
+// "Loading…" for ever: say what to run instead.
+if (location.protocol === "file:") {
+  document.body.dataset.needsServer = "true";
+  document.getElementById("status").textContent =
+    "This page must come from a web server: browsers do not load swirl.wasm from a file. " +
+    "Run scripts/web and open the address it prints (http://127.0.0.1:8000/).";
+}
+
+// The demo's state lives for one run of its program: running it again is loading it again.
+document.getElementById("again").addEventListener("click", () => location.reload());
 
 document.getElementById("stop").addEventListener("click", () => swirlPage.stop());
 document.getElementById("full").addEventListener("click", () => swirlPage.toggleFullScreen());

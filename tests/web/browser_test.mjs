@@ -1,36 +1,35 @@
 // SPDX-License-Identifier: MIT
 // The web build of swirl in a real Chromium: the canvas shows exactly the demo's screen, the
 // background starts in the ramp's colour, a key or Stop ends the demo and the page says so,
-// and Shift, Alt+a and F10 do not. With --measure it reports the cycle rate and the timers.
+// and Shift, Alt+a and F10 do not; Run again, the page opened from disk, and the server giving
+// only the page's files. With --measure it reports the cycle rate and the timers.
 //
 // node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS [--no-drawing | --one-pixel]]
 
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
 const [webDir, render, flag, seconds] = process.argv.slice(2);
 const RAMP_BACKGROUND = "64,0,4";
 
+// The page is served the way scripts/web serves it, by the same server.
 function serve(root) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
-    const file = path === "/" ? "index.html" : path;
-    try {
-      const body = readFileSync(join(root, file));
-      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
+  const script = fileURLToPath(new URL("../../scripts/lib/serve_page.py", import.meta.url));
+  const server = spawn("python3", [script, root, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((resolve, reject) => {
+    let said = "";
+    server.stdout.on("data", (chunk) => {
+      said += chunk;
+      const address = said.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (address) resolve({ url: address[0], close: () => server.kill() });
+    });
+    server.on("exit", (status) => reject(new Error(`the page server ended with status ${status}: ${said}`)));
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 function readPalettePng(path) {
@@ -140,6 +139,41 @@ const cases = {
     await page.close();
   },
 
+  async "when it has ended, Full screen is off and Run again runs it again"(browser, url) {
+    const page = await openDemo(browser, url);
+    if (!(await page.isHidden("#again"))) throw new Error("Run again is offered while the demo runs");
+    await page.keyboard.press("q");
+    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    if (!(await page.isDisabled("#full"))) throw new Error("Full screen is still offered");
+    await page.click("#again");
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Running"), null, { timeout: 10000 });
+    if (await ended(page)) throw new Error("the page still says the demo ended");
+    if (await page.isDisabled("#full")) throw new Error("Full screen is not offered again");
+    await page.close();
+  },
+
+  async "opened from disk, the page says what to run"(browser) {
+    const page = await browser.newPage();
+    await page.goto(`file://${join(webDir, "index.html")}`);
+    const text = await page.textContent("#status");
+    if (!/web server/.test(text) || !/scripts\/web/.test(text)) throw new Error(`status ${text}`);
+    await page.waitForTimeout(1000);  // and nothing later puts "Loading" back
+    const later = await page.textContent("#status");
+    if (later !== text) throw new Error(`status became ${later}`);
+    await page.close();
+  },
+
+  async "the server gives the page's files and nothing else of the build"(browser, url) {
+    for (const name of ["", "index.html", "page.js", "swirl.js", "swirl.wasm"]) {
+      const answer = await fetch(url + name);
+      if (answer.status !== 200) throw new Error(`/${name} answered ${answer.status}`);
+    }
+    for (const name of ["CMakeCache.txt", "Makefile", "web/index.html", "..%2FCMakeCache.txt"]) {
+      const answer = await fetch(url + name);
+      if (answer.status !== 404) throw new Error(`/${name} answered ${answer.status}`);
+    }
+  },
+
   async "Shift, Alt+a and F10 do not end it"(browser, url) {
     const page = await openDemo(browser, url);
     for (const key of ["Shift", "Alt+a", "F10", "Control", "Alt"]) {
@@ -193,7 +227,7 @@ async function measure(browser, url, duration, floor) {
 }
 
 const server = await serve(webDir);
-const url = `http://127.0.0.1:${server.address().port}/`;
+const url = server.url;
 const browser = await chromium.launch({
   executablePath: execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim(),
   args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
