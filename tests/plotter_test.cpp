@@ -85,11 +85,11 @@ TEST(DigitPlotter, FirstSegmentOffTheScreenComesInCycleTwo) {
     testing::ScriptedKit kit;
     kit.keyAtPoll = 241;
     runMainLoop(loop, kit);
-    const auto onScreen = [](const testing::DrawnLine& l) {
+    const auto liesOnScreen = [](const testing::DrawnLine& l) {
         return std::min(l.x1, l.x2) >= 0 && std::max(l.x1, l.x2) < kScreenWidth && std::min(l.y1, l.y2) >= 0 &&
                std::max(l.y1, l.y2) < kScreenHeight;
     };
-    const auto firstOff = std::find_if_not(kit.drawn.begin(), kit.drawn.end(), onScreen);
+    const auto firstOff = std::find_if_not(kit.drawn.begin(), kit.drawn.end(), liesOnScreen);
     ASSERT_NE(firstOff, kit.drawn.end());
     EXPECT_EQ(*firstOff, (testing::DrawnLine{120 + 58, 208, -2, 210, -1, firstOff->colour}));
 }
