@@ -166,6 +166,9 @@ TEST(DrawLine, BresenhamStepsTheMinorAxisAtZeroError) {
         {{0, 0, 4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
         {{4, 2, 0, 0}, {{4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},  // the other way round differs
         {{0, 0, 2, 4}, {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},
+        {{2, 4, 0, 0}, {{2, 4}, {1, 3}, {1, 2}, {0, 1}, {0, 0}}},  // steep, the other way round
+        {{7, 9, 7, 6}, {{7, 6}, {7, 7}, {7, 8}, {7, 9}}},          // upward: every pixel between
+        {{9, 7, 6, 7}, {{6, 7}, {7, 7}, {8, 7}, {9, 7}}},          // leftward: every pixel between
         {{10, 10, 13, 9}, {{10, 10}, {11, 10}, {12, 9}, {13, 9}}},
     };
     for (const auto& [ends, expected] : cases) {
