@@ -51,6 +51,7 @@ def main():
     chooser = random.Random(20261218)
     harmless = [["Shift_L"], ["F10"], ["Alt_L", "Return"]] + [["Alt_L", c] for c in "abcdefghijklmnopqrstuvwxyz"]
     started = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    built_from = commit()  # now, while the binary still matches the checkout
     server = XServer(window_manager=True)
     screen = (server.x.screen().width_in_pixels, server.x.screen().height_in_pixels)
     rows, sent = [], 0
@@ -83,7 +84,7 @@ def main():
     finally:
         server.close()
     lines = [f"Soak: {minutes:g} minutes, {sent} keys that must not end the demo (Shift, F10, Alt+letter, Alt+Enter).", "",
-             f"Started {started}; commit {commit()}; machine: {machine()}; Xvfb screen {screen[0]}×{screen[1]}.",
+             f"Started {started}; commit {built_from}; machine: {machine()}; Xvfb screen {screen[0]}×{screen[1]}.",
              "",
              "| minute | resident memory | threads | CPU, both threads | keys sent so far |", "|---|---|---|---|---|"]
     lines += [f"| {m} | {rss / 1024:.1f} MB | {threads} | {cpu:.1f} % | {keys} |" for m, rss, threads, cpu, keys in rows]
