@@ -28,7 +28,7 @@ def commit():
     here = os.path.dirname(os.path.abspath(__file__))
     def git(*args):
         return subprocess.run(["git", "-C", here, *args], capture_output=True, text=True).stdout.strip()
-    described = git("log", "-1", "--format=%h %s")
+    described = git("log", "-1", "--format=%h (%cs)")
     if not described:
         return "unknown (not a git checkout)"
     return described + (" (with changes not yet committed)" if git("status", "--porcelain", "--untracked-files=no") else "")
@@ -42,6 +42,14 @@ def machine():
                 model = line.split(":", 1)[1].strip()
                 break
     return f"{model}, {os.cpu_count()} logical cores, {platform.system()} {platform.release()} {platform.machine()}"
+
+
+def high_water_note(peak, rows):
+    largest = max(rss for _, rss, _, _, _ in rows)
+    if peak >= largest:
+        return ""
+    return (f" VmHWM reads below the largest sample, {largest / 1024:.1f} MB: "
+            "the samples are the figure to go by.")
 
 
 def main():
@@ -84,12 +92,13 @@ def main():
     finally:
         server.close()
     lines = [f"Soak: {minutes:g} minutes, {sent} keys that must not end the demo (Shift, F10, Alt+letter, Alt+Enter).", "",
-             f"Started {started}; commit {built_from}; machine: {machine()}; Xvfb screen {screen[0]}×{screen[1]}.",
-             "",
+             f"- started {started}", f"- commit {built_from}", f"- machine: {machine()}",
+             f"- the Xvfb screen: {screen[0]}×{screen[1]}, with a window manager (openbox)", "",
              "| minute | resident memory | threads | CPU, both threads | keys sent so far |", "|---|---|---|---|---|"]
     lines += [f"| {m} | {rss / 1024:.1f} MB | {threads} | {cpu:.1f} % | {keys} |" for m, rss, threads, cpu, keys in rows]
-    lines += ["", f"Peak resident memory {peak / 1024:.1f} MB; memory at the start {rows[0][1] / 1024:.1f} MB and at the end "
-              f"{rows[-1][1] / 1024:.1f} MB.", f"The final key ended it with status {status} after {key_to_exit_ms:.1f} ms.", "",
+    lines += ["", f"Peak resident memory (VmHWM) {peak / 1024:.1f} MB; memory at the start {rows[0][1] / 1024:.1f} MB and at the end "
+              f"{rows[-1][1] / 1024:.1f} MB." + high_water_note(peak, rows),
+              f"The final key ended it with status {status} after {key_to_exit_ms:.1f} ms.", "",
               "Resident memory moves between two levels because Alt+Enter switches full screen on and off: in full screen "
               f"the window's surface is the whole {screen[0]}×{screen[1]} screen at 4 bytes a pixel "
               f"({screen[0] * screen[1] * 4 / 2**20:.1f} MB) instead of the {WINDOW[0]}×{WINDOW[1]} window's "
