@@ -164,7 +164,7 @@ const cases = {
   },
 
   async "the server gives the page's files and nothing else of the build"(browser, url) {
-    for (const name of ["", "index.html", "page.js", "swirl.js", "swirl.wasm"]) {
+    for (const name of ["", "index.html", "page.js", "swirl.js", "swirl.wasm", "favicon.png"]) {
       const answer = await fetch(url + name);
       if (answer.status !== 200) throw new Error(`/${name} answered ${answer.status}`);
     }
