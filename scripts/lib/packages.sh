@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
+# The package lists below are for the scripts that source this file.
+# shellcheck disable=SC2034
 # Installs the Debian packages named that are not installed yet: one apt-get update, then
 # one apt-get install. Uses sudo when not run as root.
 ensure_packages() {
@@ -16,7 +18,6 @@ ensure_packages() {
 }
 
 # What building the demo and swirl-render needs.
-# shellcheck disable=SC2034
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev libcli11-dev)
 
 # What cross-building the demo for Windows needs: the mingw-w64 compilers, and what fetches
