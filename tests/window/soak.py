@@ -31,7 +31,11 @@ def commit():
     described = git("log", "-1", "--format=%h (%cs)")
     if not described:
         return "unknown (not a git checkout)"
-    return described + (" (with changes not yet committed)" if git("status", "--porcelain", "--untracked-files=no") else "")
+    if git("status", "--porcelain", "--untracked-files=no"):
+        described += " with changes not yet committed"
+    # A hash that outlives rebases of branches that change only scripts, tests or docs.
+    code = git("log", "-1", "--format=%h", "--", ":/app", ":/pattern", ":/platform", ":/CMakeLists.txt")
+    return f"{described}; the demo's code last changed in {code}"
 
 
 def machine():
