@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """A long run of the real demo in Xvfb with a window manager, under keys that must not end it
 (Shift, F10, Alt+letter, Alt+Enter) at random. Samples memory, threads and CPU each minute;
-at the end a plain key must end it with status 0 within 25 ms.
+at the end, back in its window, a plain key must end it with status 0 within 25 ms.
 
 python3 soak.py BINARY [MINUTES] [REPORT.md]
 """
@@ -86,6 +86,17 @@ def main():
                 rows.append((round((now - start) / 60), status_kb(pid, "VmRSS"), len(os.listdir(f"/proc/{pid}/task")),
                              100 * (cpu - last_cpu) / ((now - last_sample) * 1e9), sent))
                 last_sample, last_cpu = now, cpu
+        # End where it began, in the window: the memory at the end and the final key then
+        # compare like with like, whichever way the random Alt+Enter left it.
+        was_full_screen = "_NET_WM_STATE_FULLSCREEN" in demo.wm_state()
+        if was_full_screen:
+            server.chord("Alt_L", "Return")
+            server.wait_for(lambda: demo.size() == WINDOW and "_NET_WM_STATE_FULLSCREEN" not in demo.wm_state(),
+                            f"did not return to the window: {demo.size()}", timeout=5)
+        time.sleep(1.0)
+        now, cpu = time.monotonic(), run_ns(pid)
+        rows.append(("end, in the window", status_kb(pid, "VmRSS"), len(os.listdir(f"/proc/{pid}/task")),
+                     100 * (cpu - last_cpu) / ((now - last_sample) * 1e9), sent))
         peak = status_kb(pid, "VmHWM")
         pressed = time.monotonic()
         server.chord("q")
@@ -102,7 +113,8 @@ def main():
     lines += [f"| {m} | {rss / 1024:.1f} MB | {threads} | {cpu:.1f} % | {keys} |" for m, rss, threads, cpu, keys in rows]
     lines += ["", f"Peak resident memory (VmHWM) {peak / 1024:.1f} MB; memory at the start {rows[0][1] / 1024:.1f} MB and at the end "
               f"{rows[-1][1] / 1024:.1f} MB." + high_water_note(peak, rows),
-              f"The final key ended it with status {status} after {key_to_exit_ms:.1f} ms.", "",
+              f"Before the final key the demo was {'put back in its window from full screen' if was_full_screen else 'in its window'}; "
+              f"the final key ended it with status {status} after {key_to_exit_ms:.1f} ms.", "",
               "Resident memory moves between two levels because Alt+Enter switches full screen on and off: in full screen "
               f"the window's surface is the whole {screen[0]}×{screen[1]} screen at 4 bytes a pixel "
               f"({screen[0] * screen[1] * 4 / 2**20:.1f} MB) instead of the {WINDOW[0]}×{WINDOW[1]} window's "
