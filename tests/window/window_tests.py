@@ -16,9 +16,8 @@ import time
 
 from Xlib import X
 
-from png_pixels import read_png
-from xharness import (CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
-                      read_palette_png, write_png)
+from png_pixels import read_palette_png, read_png, write_png
+from xharness import CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check
 
 BINARY = None
 OUTPUT = None

@@ -15,7 +15,6 @@ import struct
 import subprocess
 import threading
 import time
-import zlib
 
 from Xlib import X, XK, Xatom, display, protocol
 from Xlib.ext import xtest
@@ -386,19 +385,6 @@ class CuttingProxy:
         self.thread.join(timeout=5)
 
 
-def write_png(path, rows):
-    """Writes rows of (r, g, b) as an 8-bit RGB PNG, for people to look at."""
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                  + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-
 def thread_run_ns(pid):
     """Nanoseconds on a CPU, kernel time included, for each thread of a process, by thread name."""
     times = {}
@@ -416,43 +402,3 @@ def status_kb(pid, field):
             if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
-
-
-def read_palette_png(path):
-    """An 8-bit palette PNG as (width, height, palette of (r, g, b), pixel indices as bytes)."""
-    with open(path, "rb") as source:
-        data = source.read()
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
-    position, palette, compressed = 8, [], b""
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        position += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            check((depth, colour, interlace) == (8, 3, 0), f"{path}: not an 8-bit palette PNG")
-        elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            compressed += body
-    raw = zlib.decompress(compressed)
-    rows, previous = [], bytearray(width)
-    for y in range(height):
-        kind, line = raw[y * (width + 1)], bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
-        if kind == 1:
-            for x in range(1, width):
-                line[x] = (line[x] + line[x - 1]) & 255
-        elif kind == 2:
-            line = bytearray((a + b) & 255 for a, b in zip(line, previous))
-        elif kind == 3:
-            for x in range(width):
-                line[x] = (line[x] + ((line[x - 1] if x else 0) + previous[x]) // 2) & 255
-        elif kind == 4:
-            for x in range(width):
-                a, b, c = (line[x - 1] if x else 0), previous[x], (previous[x - 1] if x else 0)
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        previous = line
-    return width, height, palette, b"".join(rows)

@@ -20,8 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 from Xlib import X, protocol  # noqa: E402
-from png_pixels import read_png  # noqa: E402
-from xharness import Demo, TestFailure, XServer, check, read_palette_png, write_png  # noqa: E402
+from png_pixels import read_palette_png, read_png, write_png  # noqa: E402
+from xharness import Demo, TestFailure, XServer, check  # noqa: E402
 
 EXE = None
 OUTPUT = None
