@@ -6,6 +6,7 @@ for CMake, which registers one CTest test per case.
 """
 
 import collections
+import contextlib
 import os
 import shutil
 import signal
@@ -401,43 +402,54 @@ def stubborn_window_manager(server):
     return manager
 
 
+@contextlib.contextmanager
+def server_stopped(server):
+    """The X server frozen while the demo runs."""
+    demo = started(server)
+    check(demo.stays_running(0.3), "the demo ended early")
+    xvfb = server.processes[0]
+    os.kill(xvfb.pid, signal.SIGSTOP)
+    try:
+        time.sleep(0.3)
+        yield demo
+    finally:
+        os.kill(xvfb.pid, signal.SIGCONT)
+
+
+@contextlib.contextmanager
+def display_never_answers(server):
+    """A display that takes the connection and never answers."""
+    silent = SilentDisplay()
+    try:
+        demo = Demo(server, BINARY, env=server.env(DISPLAY=silent.name))
+        check(demo.stays_running(0.5), "the demo ended before the signal")
+        yield demo
+    finally:
+        silent.close()
+
+
+@contextlib.contextmanager
+def window_never_mapped(server):
+    """A window manager that takes the window and never maps it."""
+    manager = stubborn_window_manager(server)
+    try:
+        demo = Demo(server, BINARY)
+        check(demo.stays_running(0.5), "the demo ended before the signal")
+        yield demo
+    finally:
+        manager.close()
+
+
 @window_test()
 def case_stop_signals_while_the_display_hangs(server):
+    hangs = (("X server stopped", server_stopped), ("display never answers", display_never_answers),
+             ("window never mapped", window_never_mapped))
     for signal_name in ("SIGTERM", "SIGINT"):
-        # The X server frozen while the demo runs.
-        demo = started(server)
-        check(demo.stays_running(0.3), "the demo ended early")
-        xvfb = server.processes[0]
-        os.kill(xvfb.pid, signal.SIGSTOP)
-        try:
-            time.sleep(0.3)
-            sent = time.monotonic()
-            demo.process.send_signal(getattr(signal, signal_name))
-            ends_with_one_line(demo, sent, 2.0, f"{signal_name}, X server stopped")
-        finally:
-            os.kill(xvfb.pid, signal.SIGCONT)
-
-        # A display that takes the connection and never answers.
-        silent = SilentDisplay()
-        try:
-            demo = Demo(server, BINARY, env=server.env(DISPLAY=silent.name))
-            check(demo.stays_running(0.5), "the demo ended before the signal")
-            sent = time.monotonic()
-            demo.process.send_signal(getattr(signal, signal_name))
-            ends_with_one_line(demo, sent, 2.0, f"{signal_name}, display never answers")
-        finally:
-            silent.close()
-
-        # A window manager that never maps the window.
-        manager = stubborn_window_manager(server)
-        try:
-            demo = Demo(server, BINARY)
-            check(demo.stays_running(0.5), "the demo ended before the signal")
-            sent = time.monotonic()
-            demo.process.send_signal(getattr(signal, signal_name))
-            ends_with_one_line(demo, sent, 2.0, f"{signal_name}, window never mapped")
-        finally:
-            manager.close()
+        for what, hang in hangs:
+            with hang(server) as demo:
+                sent = time.monotonic()
+                demo.process.send_signal(getattr(signal, signal_name))
+                ends_with_one_line(demo, sent, 2.0, f"{signal_name}, {what}")
 
 
 @window_test()
