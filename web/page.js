@@ -19,24 +19,18 @@ const swirlPage = (() => {
     canvas.style.height = `${height * factor}px`;
   }
 
-  // Only the rectangles whose colours changed: copied into the one picture the page keeps, and
-  // each put into the canvas as a dirty rectangle of it.
+  // The demo keeps the whole picture in RGBA in its own memory; the canvas takes only the
+  // rectangles whose colours changed, each as a dirty rectangle of that one picture.
   let picture = null;
   function refresh() {
     const count = Module._swirl_refresh();
     if (count <= 0) return;
-    picture = picture || context.createImageData(width, height);
     const heap = Module.HEAPU8.buffer;
-    const rgba = new Uint8ClampedArray(heap, Module._swirl_pixels(), width * height * 4);
-    const rects = new Int16Array(heap, Module._swirl_damage(), count * 4);
-    for (let i = 0; i < count * 4; i += 4) {
-      const left = rects[i], top = rects[i + 1], across = rects[i + 2], down = rects[i + 3];
-      for (let y = top; y < top + down; y++) {
-        const start = (y * width + left) * 4;
-        picture.data.set(rgba.subarray(start, start + across * 4), start);
-      }
-      context.putImageData(picture, 0, 0, left, top, across, down);
+    if (!picture || picture.data.buffer !== heap) {
+      picture = new ImageData(new Uint8ClampedArray(heap, Module._swirl_pixels(), width * height * 4), width, height);
     }
+    const rects = new Int16Array(heap, Module._swirl_damage(), count * 4);
+    for (let i = 0; i < count * 4; i += 4) context.putImageData(picture, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
   }
 
   function toggleFullScreen() {

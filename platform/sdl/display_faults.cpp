@@ -97,7 +97,7 @@ std::string displayName() {
 std::string whyNoDisplay() {
 #if defined(_WIN32)
     return SDL_GetError();
-#endif
+#else
     const std::string x = environment("DISPLAY");
 #if defined(SWIRL_HAS_X11)
     if (!x.empty()) return whyXDisplayFails(x);
@@ -106,6 +106,7 @@ std::string whyNoDisplay() {
     if (!wayland.empty()) return "the Wayland display " + wayland + " cannot be opened: " + SDL_GetError();
     if (!x.empty()) return "the display " + x + " cannot be opened: " + SDL_GetError();
     return "no display to show a window on (DISPLAY is not set)";
+#endif
 }
 
 }  // namespace swirl

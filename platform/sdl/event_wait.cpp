@@ -26,7 +26,7 @@ void openWakeUp(EventWait& wait) {
     wait.wakeWrite = ends[1];
 }
 
-void closeWakeUp(EventWait& wait) {
+void endEventWait(EventWait& wait) {
     wait.display = nullptr;
     wait.connection = -1;
 }
@@ -63,7 +63,7 @@ void wakeEventWait(EventWait& wait) {
 #else
 
 void openWakeUp(EventWait&) {}
-void closeWakeUp(EventWait&) {}
+void endEventWait(EventWait&) {}
 void startEventWait(EventWait&, SDL_Window*) {}
 bool waitForEvents(EventWait&, int timeoutMs) { return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0; }
 // An SDL event could race SDL's own shutdown on the window thread; the thread looks at the

@@ -18,7 +18,7 @@ struct EventWait {
 // for the program's life, since a signal handler may write to it at any moment.
 void openWakeUp(EventWait& wait);
 // After the window thread has ended: forgets its X connection, keeps the channel.
-void closeWakeUp(EventWait& wait);
+void endEventWait(EventWait& wait);
 // On the window thread, before it reports the window up.
 void startEventWait(EventWait& wait, SDL_Window* window);
 // Sleeps at most timeoutMs; true when events may be waiting to be pumped.

@@ -330,13 +330,13 @@ bool openScreen() {
         k.windowThread = std::thread(windowThreadMain, std::ref(k), windowTitleFor(programFilePath()));
     } catch (const std::system_error& error) {
         reportFailure(std::string("swirl: cannot open the screen: ") + error.what());
-        closeWakeUp(k.eventWait);
+        endEventWait(k.eventWait);
         return false;
     }
     if (!awaitWindowThread(k, kLongestStart, [&] { return k.startState != StartState::starting; })) giveUpOnDisplay();
     if (k.startState == StartState::failed) {
         k.windowThread.join();
-        closeWakeUp(k.eventWait);
+        endEventWait(k.eventWait);
         reportFailure("swirl: cannot open the screen: " + k.failure);
         return false;
     }
@@ -356,7 +356,7 @@ void closeScreen() {
     wakeEventWait(k.eventWait);
     if (!awaitWindowThread(k, kLongestAnswer, [&] { return k.windowThreadEnded; })) giveUpOnDisplay();
     k.windowThread.join();
-    closeWakeUp(k.eventWait);
+    endEventWait(k.eventWait);
     probe::writeReport();
 }
 

@@ -5,7 +5,6 @@ Each case is declared once, here, by @window_test; `python3 window_tests.py --li
 for CMake, which registers one CTest test per case.
 """
 
-import collections
 import contextlib
 import os
 import shutil
@@ -17,7 +16,8 @@ import time
 
 from Xlib import X
 
-from png_pixels import read_palette_png, read_png, write_png
+from picture_match import RenderedSteps, background, closest_difference, closest_step, exact_step
+from png_pixels import read_png, write_png
 from xharness import CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check
 
 BINARY = None
@@ -47,10 +47,6 @@ def ends_with_status_0(demo, timeout=5.0):
     status = demo.wait_exit(timeout)
     check(status == 0, f"exit status {status}: {demo.stderr()}")
     check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
-
-
-def background(rows):
-    return collections.Counter(pixel for row in rows for pixel in row).most_common(1)[0][0]
 
 
 def save(name, rows):
@@ -288,20 +284,9 @@ def case_storm(server):
     ends_with_status_0(demo, timeout=10)
 
 
-def colour_ids(pixels, palette, ids):
-    """Pixel colours as one byte each, the same byte for the same colour whatever its index."""
-    table = bytes(ids.setdefault(palette[i] if i < len(palette) else (0, 0, 0), len(ids)) for i in range(256))
-    return pixels.translate(table)
-
-
-def mismatches(a, b):
-    return sum(x != y for x, y in zip(a, b))
-
-
 @window_test()
 def case_window_shows_the_page(server):
     """The window shows exactly the framebuffer: a screenshot equals a rendered step, bar a step's pixels."""
-    render = os.environ["SWIRL_RENDER"]
     demo = started(server)
     first_refreshed_picture(demo)
     time.sleep(0.2)
@@ -309,23 +294,8 @@ def case_window_shows_the_page(server):
     save("exactness-screenshot", shot)
     server.chord("q")
     ends_with_status_0(demo)
-    ids = {}
-    shot_ids = bytes(ids.setdefault(pixel, len(ids)) for row in shot for pixel in row)
-    check(len(ids) < 200, "more colours on the screen than the ramp has")
-    folder = tempfile.mkdtemp()
-    try:
-        def best_of(first, every, count):
-            subprocess.run([render, "--steps", str(first), "--every", str(every), "--count", str(count),
-                            "-o", os.path.join(folder, "f-%05d.png")], check=True)
-            scored = []
-            for i in range(1, count + 1):
-                _, _, palette, pixels = read_palette_png(os.path.join(folder, f"f-{i:05d}.png"))
-                scored.append((mismatches(colour_ids(pixels, palette, ids), shot_ids), first + (i - 1) * every))
-            return min(scored)
-        _, cycle_steps = best_of(120, 120, 1200)
-        difference, steps = best_of(max(1, cycle_steps - 120), 1, 241)
-    finally:
-        shutil.rmtree(folder)
+    with RenderedSteps() as rendered:
+        steps, difference = closest_step(shot, rendered, 1200)
     print(f"the screenshot matches step {steps} but for {difference} pixels")
     check(difference <= 6, f"the closest rendered step, {steps}, differs in {difference} pixels")
 
@@ -583,37 +553,6 @@ def case_keys_on_other_layouts(server):
             ends_with_status_0(demo)
 
 
-def rendered_cycles(cycles):
-    """swirl-render's pictures after each of the first `cycles` cycles, as (steps, palette, pixels)."""
-    folder = tempfile.mkdtemp()
-    try:
-        subprocess.run([os.environ["SWIRL_RENDER"], "--steps", "120", "--every", "120", "--count", str(cycles),
-                        "-o", os.path.join(folder, "c-%05d.png")], check=True)
-        pictures = []
-        for i in range(1, cycles + 1):
-            _, _, palette, pixels = read_palette_png(os.path.join(folder, f"c-{i:05d}.png"))
-            pictures.append((120 * i, palette, pixels))
-        return pictures
-    finally:
-        shutil.rmtree(folder)
-
-
-def exact_cycle(rows, pictures):
-    """The steps of the rendered picture that the 320 × 200 rows equal pixel for pixel, or None."""
-    ids = {}
-    shot = bytes(ids.setdefault(pixel, len(ids)) for row in rows for pixel in row)
-    for steps, palette, pixels in pictures:
-        if len(ids) <= 256 and colour_ids(pixels, palette, dict(ids)) == shot:
-            return steps
-    return None
-
-
-def closest_difference(rows, pictures):
-    ids = {}
-    shot = bytes(ids.setdefault(pixel, len(ids)) for row in rows for pixel in row)
-    return min((mismatches(colour_ids(pixels, palette, ids), shot), steps) for steps, palette, pixels in pictures)
-
-
 def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
     """Waits until `wait_until` s after the demo started, then the shown picture must equal a
     rendered cycle exactly. A refresh falls inside a cycle's few microseconds of drawing about
@@ -621,7 +560,7 @@ def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
     time.sleep(max(0.0, wait_until - (time.monotonic() - demo.started_at)))
     for attempt in range(2):
         rows = picture_of(demo.screenshot())
-        steps = exact_cycle(rows, pictures)
+        steps = exact_step(rows, pictures)
         if steps is not None:
             print(f"{name}: the picture equals swirl-render's after {steps} steps, 0 pixels differ")
             return
@@ -635,7 +574,8 @@ def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
 def case_window_stays_exact_after_many_refreshes(server):
     """Refreshes repaint only what changed: after a hundred of them, before the first palette
     rebuild, and after many rebuilds, the window equals the rendered page in every pixel."""
-    pictures = rendered_cycles(1200)
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 1200)
     demo = started(server)
     demo.started_at = time.monotonic()
     matches_after_refreshes(demo, lambda rows: rows, pictures, 1.1, "window-early")
@@ -648,7 +588,8 @@ def case_window_stays_exact_after_many_refreshes(server):
 def case_full_screen_stays_exact_after_many_refreshes(server):
     """The same in full screen at 1280 × 1024: each screen pixel a 4 × 4 square of its colour,
     black around, and the picture pixel for pixel the rendered page."""
-    pictures = rendered_cycles(1200)
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 1200)
     demo = started(server)
     demo.started_at = time.monotonic()
     server.chord("Alt_L", "Return")

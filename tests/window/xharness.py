@@ -9,7 +9,6 @@ import os
 import random
 import select
 import selectors
-import signal
 import socket
 import struct
 import subprocess

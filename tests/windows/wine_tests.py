@@ -20,7 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 from Xlib import X, protocol  # noqa: E402
-from png_pixels import read_palette_png, read_png, write_png  # noqa: E402
+from picture_match import RenderedSteps, background, closest_step  # noqa: E402
+from png_pixels import read_png, write_png  # noqa: E402
 from xharness import Demo, TestFailure, XServer, check  # noqa: E402
 
 EXE = None
@@ -274,55 +275,6 @@ def case_key_held_after_the_window_appears(server, wine):
     check(status == 0, f"exit status {status}")
 
 
-def background(rows):
-    counts = {}
-    for row in rows:
-        for pixel in row:
-            counts[pixel] = counts.get(pixel, 0) + 1
-    return max(counts, key=counts.get)
-
-
-def differing_pixels(a, b):
-    """How many bytes differ between two equally long byte strings."""
-    xor = (int.from_bytes(a, "big") ^ int.from_bytes(b, "big")).to_bytes(len(a), "big")
-    return len(a) - xor.count(0)
-
-
-class RenderedSteps:
-    """swirl-render's pictures, read once: the palette and pixels after each step asked for."""
-
-    def __init__(self, render, folder):
-        self.render, self.folder, self.cache = render, folder, {}
-
-    def pictures(self, first, every, count):
-        key = (first, every, count)
-        if key not in self.cache:
-            pattern = os.path.join(self.folder, f"r{len(self.cache)}-%05d.png")
-            subprocess.run([self.render, "--steps", str(first), "--every", str(every), "--count", str(count),
-                            "-o", pattern], check=True)
-            self.cache[key] = [(first + i * every, *read_palette_png(pattern % (i + 1))[2:]) for i in range(count)]
-        return self.cache[key]
-
-
-def closest_step(rows, rendered, most_cycles):
-    """The step whose rendered picture is nearest the screenshot, and how many pixels differ."""
-    ids = {}
-    shot = bytes(ids.setdefault(pixel, len(ids)) for row in rows for pixel in row)
-    check(len(ids) < 200, "more colours on the screen than the ramp has")
-
-    def best(first, every, count):
-        scored = []
-        for steps, palette, pixels in rendered.pictures(first, every, count):
-            # The same byte for the same colour whatever its palette index, as on the screen.
-            table = bytes(ids.setdefault(palette[i] if i < len(palette) else (0, 0, 0), len(ids)) for i in range(256))
-            scored.append((differing_pixels(pixels.translate(table), shot), steps))
-        return min(scored)
-
-    _, cycle_steps = best(120, 120, most_cycles)
-    difference, steps = best(max(1, cycle_steps - 120), 1, 241)
-    return steps, difference
-
-
 @wine_test()
 def case_window_shows_the_page(server, wine):
     """Screenshots a few seconds in equal swirl-render's picture at some step, to the pixel."""
@@ -337,12 +289,8 @@ def case_window_shows_the_page(server, wine):
     server.chord("q")
     ends_with_status_0(demo)
     save("wine-screenshot", shots[0][1])
-    folder = tempfile.mkdtemp()
-    try:
-        rendered = RenderedSteps(os.environ["SWIRL_RENDER"], folder)
+    with RenderedSteps() as rendered:
         matches = [(taken, *closest_step(rows, rendered, 1600)) for taken, rows in shots]
-    finally:
-        shutil.rmtree(folder)
     for taken, steps, difference in matches:
         print(f"at {taken - shots[0][0]:.2f} s the screenshot matches step {steps} but for {difference} pixels")
     exact = [(taken, steps) for taken, steps, difference in matches if difference == 0]
