@@ -13,8 +13,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
-from xharness import Demo, XServer, status_kb, thread_run_ns  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from harness.xharness import Demo, XServer, status_kb, thread_run_ns  # noqa: E402
 
 
 def demo_and_window_ns(pid):

@@ -2,8 +2,8 @@
 #pragma once
 // The framebuffer graphics kit: one 320 × 200 page of palette indices shown in a window
 // that a thread of the kit's own keeps up to date. Safe to call from the demo's thread.
-// Each backend implements it in a folder of its own: platform/sdl/ on the desktop (with
-// platform/linux/ or platform/windows/ beneath it) and platform/web/ in a web page.
+// Each backend implements it in a folder of its own: platform/sdl/ on the desktop (over the
+// operating system's layer, platform/os/posix/ or platform/os/windows/) and platform/web/ in a web page.
 
 #include <cstdint>
 

@@ -24,7 +24,7 @@
 #include "platform/line.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 #include "platform/sdl/display_faults.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/held_keys.h"

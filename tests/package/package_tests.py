@@ -7,6 +7,7 @@ SWIRL_BUILD_DIR, SWIRL_VERSION, SWIRL_APP_ID, SWIRL_ICON_STEPS, SWIRL_RENDER, SW
 (where the `deb` case leaves the package and what it holds) and SWIRL_WEB_DIR (a web build).
 """
 
+import contextlib
 import gzip
 import os
 import re
@@ -15,10 +16,11 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from png_pixels import read_png  # noqa: E402  (beside the window harness)
+from harness.cases import Cases
+from harness.png_pixels import read_png
 
-CASES = {}
+# @package_test() declares a case; each gets a temporary folder of its own.
+package_test = Cases()
 ENV = os.environ
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 SHIPPED = {  # below the prefix; mode and the kind of file
@@ -45,11 +47,6 @@ def check(condition, message):
         raise Failure(message)
 
 
-def package_test(function):
-    CASES[function.__name__.removeprefix("case_")] = function
-    return function
-
-
 def shipped_files():
     return {path.format(app_id=ENV["SWIRL_APP_ID"]): mode for path, mode in SHIPPED.items()}
 
@@ -71,7 +68,7 @@ def extracted_root():
     return os.path.join(ENV["SWIRL_PACKAGE_DIR"], "root")
 
 
-@package_test
+@package_test()
 def case_install_tree(temporary):
     prefix = os.path.join(temporary, "prefix")
     result = run(["cmake", "--install", ENV["SWIRL_BUILD_DIR"], "--prefix", prefix])
@@ -90,7 +87,7 @@ def case_install_tree(temporary):
     check(render.returncode == 0 and read_png(picture)[:2] == (320, 200), f"installed swirl-render: {render.stderr}")
 
 
-@package_test
+@package_test()
 def case_desktop_entry(temporary):
     entry = os.path.join(ENV["SWIRL_SOURCE_DIR"], "dist/swirl.desktop")
     result = run(["desktop-file-validate", entry])
@@ -102,7 +99,7 @@ def case_desktop_entry(temporary):
         check(fields.get(key) == value, f"{key}={fields.get(key)}, not {value}")
 
 
-@package_test
+@package_test()
 def case_metainfo(temporary):
     metainfo = os.path.join(ENV["SWIRL_BUILD_DIR"], "dist", ENV["SWIRL_APP_ID"] + ".metainfo.xml")
     result = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
@@ -115,7 +112,7 @@ def case_metainfo(temporary):
         check(part in text, f"the metainfo has no {part}")
 
 
-@package_test
+@package_test()
 def case_man_pages(temporary):
     for page in ("swirl.6.gz", "swirl-render.1.gz"):
         path = os.path.join(ENV["SWIRL_BUILD_DIR"], "dist", page)
@@ -130,7 +127,7 @@ def case_man_pages(temporary):
             check("EXIT STATUS" in man.stdout, f"{page} has no EXIT STATUS section")
 
 
-@package_test
+@package_test()
 def case_release_notes(temporary):
     with open(os.path.join(ENV["SWIRL_SOURCE_DIR"], "NEWS.md")) as news:
         first = next(line for line in news if line.startswith("## "))
@@ -146,7 +143,7 @@ def block_average(rows, left, top, block):
     return tuple((sum(p[i] for p in pixels) + area // 2) // area for i in range(3))
 
 
-@package_test
+@package_test()
 def case_icon_is_the_picture(temporary):
     """Every icon is the centre of the demo's own picture, by whole pixels only."""
     picture = os.path.join(temporary, "picture.png")
@@ -168,7 +165,7 @@ def case_icon_is_the_picture(temporary):
         check(icon == expected, f"the {size} icon is not the picture's centre by whole pixels")
 
 
-@package_test
+@package_test()
 def case_favicon_is_the_icon(temporary):
     favicon = read_png(os.path.join(ENV["SWIRL_SOURCE_DIR"], "web/favicon.png"))
     icon = read_png(os.path.join(ENV["SWIRL_BUILD_DIR"], "dist/icon/hicolor/32x32/apps/swirl.png"))
@@ -176,7 +173,7 @@ def case_favicon_is_the_icon(temporary):
                            "of a build over it")
 
 
-@package_test
+@package_test()
 def case_deb(temporary):
     """Makes the package as scripts/package does and unpacks it, for the cases after it."""
     out = ENV["SWIRL_PACKAGE_DIR"]
@@ -189,7 +186,7 @@ def case_deb(temporary):
     check(extract.returncode == 0, f"dpkg-deb -x: {extract.stderr}")
 
 
-@package_test
+@package_test()
 def case_deb_contents(temporary):
     listing = run(["dpkg-deb", "-c", package_path()])
     check(listing.returncode == 0, f"dpkg-deb -c: {listing.stderr}")
@@ -210,7 +207,7 @@ def case_deb_contents(temporary):
     check(all(mode == "drwxr-xr-x" for _, mode in folders), f"folder modes: {folders}")
 
 
-@package_test
+@package_test()
 def case_deb_fields(temporary):
     def field(name):
         result = run(["dpkg-deb", "-f", package_path(), name])
@@ -226,7 +223,7 @@ def case_deb_fields(temporary):
     check(len(description) > 2 and description[1].strip() != description[0], f"Description: {description}")
 
 
-@package_test
+@package_test()
 def case_lintian(temporary):
     result = run(["lintian", "--fail-on", "error,warning", package_path()])
     check(result.returncode == 0, f"lintian: {result.stdout}")
@@ -234,11 +231,11 @@ def case_lintian(temporary):
     check(not tags, f"lintian: {tags}")
 
 
-@package_test
+@package_test()
 def case_installed_window(temporary):
     """The packaged swirl, and one that cmake --install put in a prefix, each show their window
     with the icon and end on a key with status 0."""
-    from xharness import Demo, XServer
+    from harness.xharness import Demo, XServer
 
     prefix = os.path.join(temporary, "prefix")
     result = run(["cmake", "--install", ENV["SWIRL_BUILD_DIR"], "--prefix", prefix])
@@ -262,7 +259,7 @@ def case_installed_window(temporary):
         server.close()
 
 
-@package_test
+@package_test()
 def case_web_tarball(temporary):
     archive = os.path.join(temporary, "web.tar.gz")
     script = os.path.join(ENV["SWIRL_SOURCE_DIR"], "dist/web-tarball")
@@ -281,22 +278,14 @@ def case_web_tarball(temporary):
         check(first.read() == second.read(), "the same files gave another tarball")
 
 
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    name = sys.argv[1]
-    temporary = tempfile.mkdtemp()
+@contextlib.contextmanager
+def temporary_folder(arguments, options):
+    folder = tempfile.mkdtemp()
     try:
-        CASES[name](temporary)
-    except AssertionError as failure:  # ours, and the window harness's
-        print(f"FAILED {name}: {failure}")
-        return 1
+        yield (folder,)
     finally:
-        shutil.rmtree(temporary)
-    print(f"passed {name}")
-    return 0
+        shutil.rmtree(folder)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(package_test.main("CASE", temporary_folder))

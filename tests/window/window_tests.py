@@ -16,23 +16,16 @@ import time
 
 from Xlib import X
 
-from picture_match import RenderedSteps, background, closest_difference, closest_step, exact_step
-from png_pixels import read_png, write_png
-from xharness import CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check
+from harness.cases import Cases
+from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_difference, closest_step, exact_step
+from harness.png_pixels import read_png, write_png
+from harness.xharness import CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check
 
 BINARY = None
 OUTPUT = None
-CASES = {}
+# @window_test() declares a case; with window_manager=True its X server runs openbox.
+window_test = Cases()
 
-
-def window_test(window_manager=False):
-    """Declares a window test; with window_manager, its X server runs openbox."""
-    def declare(function):
-        CASES[function.__name__.removeprefix("case_")] = (function, window_manager)
-        return function
-    return declare
-
-RAMP_BACKGROUND = (64, 0, 4)     # level 1, the colour of entry 0 after start-up
 FIRST_REBUILD = (60, 4, 8)       # level 2, entry 0 after the first rebuild
 
 
@@ -609,27 +602,20 @@ def case_full_screen_stays_exact_after_many_refreshes(server):
     ends_with_status_0(demo)
 
 
-def main():
+@contextlib.contextmanager
+def x_server(arguments, options):
+    """BINARY [OUTPUT_DIR]: the demo to test, and where screenshots of failures go."""
     global BINARY, OUTPUT
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    BINARY, name = os.path.abspath(sys.argv[1]), sys.argv[2]
-    OUTPUT = sys.argv[3] if len(sys.argv) > 3 else None
+    BINARY = os.path.abspath(arguments[0])
+    OUTPUT = arguments[1] if len(arguments) > 1 else None
     if OUTPUT:
         os.makedirs(OUTPUT, exist_ok=True)
-    case, window_manager = CASES[name]
-    server = XServer(window_manager=window_manager)
+    server = XServer(window_manager=options.get("window_manager", False))
     try:
-        case(server)
-    except TestFailure as failure:
-        print(f"FAILED {name}: {failure}")
-        return 1
+        yield (server,)
     finally:
         server.close()
-    print(f"passed {name}")
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(window_test.main("BINARY CASE [OUTPUT_DIR]", x_server))

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-from xharness import Demo, XServer, check, status_kb, thread_run_ns
+from harness.xharness import Demo, XServer, check, status_kb, thread_run_ns
 
 WINDOW = (320, 200)  # the demo's window before any full screen
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the desktop kit needs of the operating system itself, beside SDL. Each system has its
-// own folder implementing these: platform/linux/ and platform/windows/.
+// own folder implementing these, below this one: platform/os/posix/ and platform/os/windows/.
 
 #include <cstdint>
 #include <string>

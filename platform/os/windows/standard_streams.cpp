@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 
 namespace swirl {
 

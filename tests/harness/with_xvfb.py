@@ -5,7 +5,7 @@ python3 with_xvfb.py COMMAND [ARGS...]"""
 import subprocess
 import sys
 
-from xharness import XServer
+from harness.xharness import XServer
 
 server = XServer()
 try:

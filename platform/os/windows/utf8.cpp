@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/windows/utf8.h"
+#include "platform/os/windows/utf8.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <windows.h>
 
-#include "platform/sdl/desktop_system.h"
-#include "platform/windows/utf8.h"
+#include "platform/os/desktop_system.h"
+#include "platform/os/windows/utf8.h"
 
 namespace swirl {
 

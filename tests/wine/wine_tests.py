@@ -10,6 +10,7 @@ Each case runs in a copy of the template prefix of its own, with its own wineser
 what it started: the demo and Xvfb by their pid, the wineserver of its prefix by `wineserver -k`.
 """
 
+import contextlib
 import os
 import shutil
 import struct
@@ -18,15 +19,17 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from Xlib import X, protocol  # noqa: E402
-from picture_match import RenderedSteps, background, closest_step  # noqa: E402
-from png_pixels import read_png, write_png  # noqa: E402
-from xharness import Demo, TestFailure, XServer, check  # noqa: E402
+from Xlib import X, protocol
+
+from harness.cases import Cases
+from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
+from harness.png_pixels import read_png, write_png
+from harness.xharness import Demo, TestFailure, XServer, check
 
 EXE = None
 OUTPUT = None
-CASES = {}
+# @wine_test() declares a case; with display=False it gets no X server and no Wine prefix.
+wine_test = Cases()
 
 # What Windows itself provides; a DLL of the compiler's run-time or SDL's own would be missing
 # on a machine that has only swirl.exe.
@@ -36,18 +39,9 @@ WINDOWS_DLLS = {
     "shlwapi.dll", "user32.dll", "uxtheme.dll", "version.dll", "winmm.dll",
 }
 WINDOWS_GUI = 2
-RAMP_BACKGROUND = (64, 0, 4)  # entry 0 after start-up, as on Linux
 # With no window manager to confirm it, Wine takes 2 s to take a closing program's window down,
 # and the process ends only then: "still running" means something only after longer than that.
 ENDING = 2.5
-
-
-def wine_test(display=True):
-    """Declares a case; with display, it gets an X server and a Wine prefix of its own."""
-    def declare(function):
-        CASES[function.__name__.removeprefix("case_")] = (function, display)
-        return function
-    return declare
 
 
 def tool(name):
@@ -318,37 +312,29 @@ def make_prefix(folder):
     return 0
 
 
-def main():
+@contextlib.contextmanager
+def wine_in_x_server(arguments, options):
+    """SWIRL_EXE TEMPLATE [OUTPUT_DIR]: the program, the prefix to copy, where failures' screenshots go."""
     global EXE, OUTPUT
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    if sys.argv[1:2] == ["--make-prefix"]:
-        return make_prefix(sys.argv[2])
-    EXE, name, template = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
-    OUTPUT = sys.argv[4] if len(sys.argv) > 4 else None
+    EXE, template = os.path.abspath(arguments[0]), arguments[1]
+    OUTPUT = arguments[2] if len(arguments) > 2 else None
     if OUTPUT:
         os.makedirs(OUTPUT, exist_ok=True)
-    case, display = CASES[name]
-    server = wine = None
+    if not options.get("display", True):
+        yield (None, None)
+        return
+    server = XServer()
     try:
-        if display:
-            server = XServer()
-            wine = Wine(server, template)
-        case(server, wine)
-    except TestFailure as failure:
-        print(f"FAILED {name}: {failure}")
-        return 1
-    finally:
+        wine = Wine(server, template)
         try:
-            if wine:
-                wine.close()
+            yield (server, wine)
         finally:
-            if server:
-                server.close()
-    print(f"passed {name}")
-    return 0
+            wine.close()
+    finally:
+        server.close()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if sys.argv[1:2] == ["--make-prefix"]:
+        sys.exit(make_prefix(sys.argv[2]))
+    sys.exit(wine_test.main("SWIRL_EXE CASE TEMPLATE [OUTPUT_DIR]", wine_in_x_server))

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 
 namespace swirl {
 

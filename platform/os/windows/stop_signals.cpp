@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 
 namespace swirl {
 

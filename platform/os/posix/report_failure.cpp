@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 
 namespace swirl {
 

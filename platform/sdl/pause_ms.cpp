@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/screen.h"
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 #include "platform/sdl/probe.h"
 
 namespace swirl {

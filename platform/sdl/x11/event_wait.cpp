@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
+// The window thread's wait on X11: on the server connection and the wake-up pipe, not in SDL.
 #include "platform/sdl/event_wait.h"
 
-#include "platform/sdl/x11_display.h"
-
-#if defined(SWIRL_HAS_X11)
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-#endif
+
+#include "platform/sdl/x11/x11_display.h"
 
 namespace swirl {
-
-#if defined(SWIRL_HAS_X11)
 
 void openWakeUp(EventWait& wait) {
     if (wait.wakeRead >= 0) return;  // kept from an earlier screen: a signal may write to it at any time
@@ -59,17 +56,5 @@ void wakeEventWait(EventWait& wait) {
     const char byte = 1;
     [[maybe_unused]] const auto written = write(wait.wakeWrite, &byte, 1);
 }
-
-#else
-
-void openWakeUp(EventWait&) {}
-void endEventWait(EventWait&) {}
-void startEventWait(EventWait&, SDL_Window*) {}
-bool waitForEvents(EventWait&, int timeoutMs) { return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0; }
-// An SDL event could race SDL's own shutdown on the window thread; the thread looks at the
-// stop request at least every refresh period anyway.
-void wakeEventWait(EventWait&) {}
-
-#endif
 
 }  // namespace swirl

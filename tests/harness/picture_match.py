@@ -7,8 +7,10 @@ import os
 import subprocess
 import tempfile
 
-from png_pixels import read_palette_png
-from xharness import check
+from harness.png_pixels import read_palette_png
+from harness.xharness import check
+
+RAMP_BACKGROUND = (64, 0, 4)  # level 1 of the ramp: the colour of entry 0 after start-up
 
 
 def background(rows):

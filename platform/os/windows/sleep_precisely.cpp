@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <timeapi.h>
 
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002

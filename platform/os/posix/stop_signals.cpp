@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 
 namespace swirl {
 

@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: MIT
+// A precise sleep on POSIX systems: an absolute deadline on the monotonic clock.
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 #include <time.h>
 
 #include <cerrno>
 
-#include "platform/sdl/desktop_system.h"
+#include "platform/os/desktop_system.h"
 
 namespace swirl {
 
 void sleepPrecisely(int32_t milliseconds) {
     if (milliseconds <= 0) return;
-    // The default 50 µs timer slack would be added to every pause; slack is per thread.
+#if defined(__linux__)
+    // Linux adds a default 50 µs timer slack to every pause; slack is per thread.
     thread_local const bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
     (void)slackSet;
+#endif
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += milliseconds / 1000;

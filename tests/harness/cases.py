@@ -1,0 +1,66 @@
+# SPDX-License-Identifier: MIT
+"""The one case driver of the Python tests. A test file declares each case once, with a Cases
+object used as a decorator, and ends with `sys.exit(its_cases.main(...))`:
+
+    python3 FILE.py --list       the cases' names, for CMake, which registers one CTest test each
+    python3 FILE.py ARGS... CASE runs one case: exit 0 passed, 1 failed, 77 skipped
+
+A case that cannot run raises Skip; CTest shows it as skipped (SKIP_RETURN_CODE 77). Under CI
+(CI=true) every prerequisite is one that scripts/test installs, so a skip there is a failure.
+"""
+
+import contextlib
+import os
+import sys
+
+SKIPPED = 77
+
+
+class Skip(Exception):
+    """The case cannot run here: a program or a permission it needs is missing."""
+
+
+def skipping_fails():
+    return os.environ.get("CI", "").lower() == "true"
+
+
+class Cases:
+    def __init__(self):
+        self.declared = {}
+
+    def __call__(self, **options):
+        """Declares a case; its options tell the file's own setup what the case needs."""
+        def declare(function):
+            self.declared[function.__name__.removeprefix("case_")] = (function, options)
+            return function
+        return declare
+
+    def main(self, usage, setup, argv=None):
+        """usage names the arguments before CASE; setup(arguments, options) is a context manager
+        that gives the case its arguments (servers, folders) and ends what it started."""
+        argv = sys.argv[1:] if argv is None else argv
+        if argv == ["--list"]:
+            print(";".join(self.declared))
+            return 0
+        names = [i for i, word in enumerate(argv) if word in self.declared]
+        if not names:
+            print(f"usage: {os.path.basename(sys.argv[0])} {usage}; CASE one of {', '.join(self.declared)}", file=sys.stderr)
+            return 2
+        place = names[0]
+        name, arguments = argv[place], argv[:place] + argv[place + 1:]
+        case, options = self.declared[name]
+        try:
+            with contextlib.ExitStack() as stack:
+                given = stack.enter_context(setup(arguments, options))
+                case(*given)
+        except Skip as why:
+            if skipping_fails():
+                print(f"FAILED {name}: skipped under CI, where scripts/test installs what it needs: {why}")
+                return 1
+            print(f"SKIPPED {name}: {why}")
+            return SKIPPED
+        except AssertionError as failure:  # TestFailure and the harness's checks
+            print(f"FAILED {name}: {failure}")
+            return 1
+        print(f"passed {name}")
+        return 0
