@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The demo's steps with no window and no pauses, into a framebuffer of its own.
 #include "app/headless_run.h"
 
 namespace swirl {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The factorial odometer: its wheels, their carries and the running product in decimal digits.
 #include "pattern/factorial_odometer.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Finds the tiles whose colours changed and joins them into rectangles, row by row of tiles.
 #include "platform/damage.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The page: a fresh one, and the band of rows changed since the display took them.
 #include "platform/framebuffer.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The keys waiting for the demo: the newest fifteen, oldest first.
 #include "platform/key_queue.h"
 
 namespace swirl {

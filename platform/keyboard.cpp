@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The keyboard rules: which presses, typed text and close requests become keys for the demo.
 #include "platform/keyboard.h"
 
 #include <array>

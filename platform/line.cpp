@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Lines on the page: clipped to the screen, then drawn by Bresenham's rule.
 #include "platform/line.h"
 
 #include <algorithm>

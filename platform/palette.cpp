@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Palette entries set as the display shows them, and the default palette a fresh page starts in.
 #include "platform/palette.h"
 
 #include <cstddef>

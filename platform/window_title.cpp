@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The window's title from the program's file name.
 #include "platform/window_title.h"
 
 namespace swirl {

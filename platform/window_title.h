@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+// The window's title, from the program's file name.
 
 #include <string>
 #include <string_view>

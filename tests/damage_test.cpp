@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Damage: the rectangles cover exactly the tiles whose colours changed, for tables of changes and the demo's own refreshes.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Extended keys: the PC BIOS codes of every key alone, with Shift and with Ctrl, against that convention.
 #include <gtest/gtest.h>
 
 #include <string>

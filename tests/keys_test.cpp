@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Keys: the translation table, the key queue and the keyboard rules for text, Alt, AltGr and held keys.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Lines: every pixel of drawn and clipped lines, rule by rule, both ways round.
 #include <gtest/gtest.h>
 
 #include <algorithm>

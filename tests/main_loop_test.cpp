@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The main loop: cycle offsets, steps and pauses, and where a key or a missing screen ends it.
 #include <gtest/gtest.h>
 
 #include "app/main_loop.h"

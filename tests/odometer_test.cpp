@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The factorial odometer: worked examples, a whole cycle's products, and wider wheels.
 #include <gtest/gtest.h>
 
 #include <array>

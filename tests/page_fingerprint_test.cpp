@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The page after 3000 cycles against its fingerprint: any change in the picture's rules shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>

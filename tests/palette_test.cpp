@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The palette ramp: its colours, the start-up ramp, the rebuilds along the course, and setting an entry.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// PNG and GIF files read back through libpng and giflib, and the pages they should hold.
 #include "tests/picture_files.h"
 
 #include <gif_lib.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The digit plotter: its fields and segments through the first cycles, and the digits it is fed.
 #include <gtest/gtest.h>
 
 #include <algorithm>

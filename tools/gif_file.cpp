@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The animated GIF, built in memory frame by frame through giflib.
 #include "tools/gif_file.h"
 
 namespace swirl {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Writing a picture where its name says: a temporary file renamed into place, or straight onto a device.
 #include "tools/output_file.h"
 
 #include <fcntl.h>

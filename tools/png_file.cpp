@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The page as an 8-bit palette PNG, through libpng.
 #include "tools/png_file.h"
 
 #include <png.h>

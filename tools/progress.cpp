@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The progress line of a long render on a terminal.
 #include "tools/progress.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The whole of swirl-render: runs the steps in chunks, writes each picture, answers stop signals.
 #include "tools/render.h"
 
 #include <algorithm>

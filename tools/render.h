@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+// swirl-render as a function: its arguments and streams in, its exit status out.
 
 #include <iosfwd>
 #include <string_view>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// swirl-render's command line, parsed through CLI11.
 #include "tools/render_options.h"
 
 #include <CLI/CLI.hpp>

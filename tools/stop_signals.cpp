@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The stop signals of a render, caught into one flag.
 #include "tools/stop_signals.h"
 
 #include <signal.h>

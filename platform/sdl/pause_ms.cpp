@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The demo's pause between cycles on the desktop: a precise sleep, timed by the probe.
 #include "platform/screen.h"
 #include "platform/os/desktop_system.h"
 #include "platform/sdl/probe.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The probe build's timing records, written out for the whole-program benchmark.
 #include "platform/sdl/probe.h"
 
 #ifdef SWIRL_PROBE

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SDL's key codes in the keyboard rules' own names.
 #include "platform/sdl/sdl_keys.h"
 
 namespace swirl {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+// SDL key events in the keyboard rules' own terms.
 
 #include <SDL.h>
 

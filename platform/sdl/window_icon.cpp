@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The program's built-in icon, handed to SDL for the window.
 #include "platform/sdl/window_icon.h"
 
 #include <SDL.h>

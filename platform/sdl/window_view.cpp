@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The window side of a refresh: the damage converted through the palette into the surface, and presented.
 #include "platform/sdl/window_view.h"
 
 #include <algorithm>

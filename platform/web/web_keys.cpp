@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Browser key events in the keyboard rules' own names.
 #include "platform/web/web_keys.h"
 
 namespace swirl {

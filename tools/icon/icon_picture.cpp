@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The icon cut from the centre of the demo's picture by whole pixels.
 #include "tools/icon/icon_picture.h"
 
 #include <cstddef>

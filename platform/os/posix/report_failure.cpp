@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The one failure line on stderr, even while libraries' own output is held back.
 #include <fcntl.h>
 #include <unistd.h>
 

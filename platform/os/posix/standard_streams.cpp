@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Standard streams kept open, so no connection takes their numbers.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>

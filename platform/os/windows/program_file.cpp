@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The running program's own file, from GetModuleFileNameW.
 #include <windows.h>
 
 #include "platform/os/desktop_system.h"

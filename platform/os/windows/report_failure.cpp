@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The one failure line on Windows, shown in a message box.
 #include <windows.h>
 
 #include "platform/os/desktop_system.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A precise sleep on Windows: a high-resolution waitable timer, or Sleep where there is none.
 #include <windows.h>
 #include <timeapi.h>
 

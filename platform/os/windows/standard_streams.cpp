@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Standard streams on Windows: nothing to keep open.
 #include "platform/os/desktop_system.h"
 
 namespace swirl {

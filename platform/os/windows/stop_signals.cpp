@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Console Ctrl+C, Ctrl+Break, close and the end of the session as a request to stop.
 #include <windows.h>
 
 #include <atomic>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// UTF-16 to UTF-8 and back, for Windows' wide-character calls.
 #include "platform/os/windows/utf8.h"
 
 #include <windows.h>
