@@ -56,13 +56,16 @@ void paletteEntrySet() {
     if (++paletteCalls == 65) firstRebuild = now();  // start-up sets 64; the 65th is the first rebuild
 }
 void windowShown() { shown = now(); }
+
+namespace {
+
 void refreshed(int64_t nanoseconds, int64_t convertingNanoseconds, bool fullScreen, int64_t pixels) {
     const size_t i = refreshes.fetch_add(1);
     if (i >= kRefreshes) return;
     refreshCost[i] = nanoseconds, refreshConverting[i] = convertingNanoseconds;
     refreshFull[i] = fullScreen, refreshPixels[i] = pixels;
 }
-namespace {
+
 std::pair<int, int> tilesAsked() {
     static const std::pair<int, int> asked = [] {
         const char* value = std::getenv("SWIRL_PROBE_TILES");
@@ -72,9 +75,8 @@ std::pair<int, int> tilesAsked() {
     }();
     return asked;
 }
-}  // namespace
-int damageTileWidth() { return tilesAsked().first; }
-int damageTileHeight() { return tilesAsked().second; }
+
+enum class RefreshWay { damage, band, onePixel, nothing };
 
 RefreshWay refreshWay() {
     static const RefreshWay way = [] {
@@ -84,6 +86,26 @@ RefreshWay refreshWay() {
              : asked == "nothing" ? RefreshWay::nothing : RefreshWay::damage;
     }();
     return way;
+}
+
+}  // namespace
+
+void refresh(WindowView& view, RowBand changedRows, bool paletteChanged) {
+    const auto [tileWidth, tileHeight] = tilesAsked();
+    if (tileWidth > 0) view.tiles = {tileWidth, tileHeight};
+    const auto start = Clock::now();
+    RefreshSummary shown;
+    switch (refreshWay()) {
+        case RefreshWay::damage: shown = showChanges(view, changedRows); break;
+        case RefreshWay::band: shown = showBand(view, changedRows, paletteChanged); break;
+        case RefreshWay::onePixel: shown = showOnePixel(view); break;
+        case RefreshWay::nothing: break;
+    }
+    const auto end = Clock::now();
+    const auto converting = shown.presentStarts > start ? shown.presentStarts - start : end - start;
+    const bool fullScreen = (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    refreshed(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
+              std::chrono::duration_cast<std::chrono::nanoseconds>(converting).count(), fullScreen, shown.pixels);
 }
 
 void writeReport() {

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/framebuffer.h"
+#include "platform/sdl/window_view.h"
+
 namespace swirl::probe {
 
 #ifdef SWIRL_PROBE
@@ -12,17 +15,12 @@ void pauseBegins();
 void pauseEnds();
 void paletteEntrySet();
 void windowShown();
-// A refresh that took this long, of which finding and converting what to repaint took the
-// first part (the rest is SDL handing it to the window system), and repainted this many pixels.
-void refreshed(int64_t nanoseconds, int64_t convertingNanoseconds, bool fullScreen, int64_t pixels);
-// How refreshes go, from SWIRL_PROBE_REFRESH: "damage" (the demo's way, the default), "band"
-// (as before damage was tracked), and two floors: "one-pixel" presents one pixel each time,
-// "nothing" copies the rows and presents nothing.
-enum class RefreshWay { damage, band, onePixel, nothing };
-RefreshWay refreshWay();
-// SWIRL_PROBE_TILES=WxH: damage tiles of another size, to compare (0 when not given).
-int damageTileWidth();
-int damageTileHeight();
+// The window's refresh, timed: how long it took, how much of that went on finding and converting
+// what to repaint, and how many pixels it repainted. It goes the way SWIRL_PROBE_REFRESH says:
+// "damage" (the demo's way, the default), "band" (as before damage was tracked), and two floors:
+// "one-pixel" presents one pixel each time, "nothing" copies the rows and presents nothing;
+// with damage tiles of SWIRL_PROBE_TILES=WxH when given.
+void refresh(WindowView& view, RowBand changedRows, bool paletteChanged);
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
@@ -30,7 +28,7 @@ inline void pauseBegins() {}
 inline void pauseEnds() {}
 inline void paletteEntrySet() {}
 inline void windowShown() {}
-inline void refreshed(int64_t, int64_t, bool, int64_t) {}
+inline void refresh(WindowView& view, RowBand changedRows, bool) { showChanges(view, changedRows); }
 inline void writeReport() {}
 #endif
 

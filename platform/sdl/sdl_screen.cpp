@@ -200,23 +200,7 @@ struct WindowThread {
             kit.frame.paletteChanged = false;
         }
         if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
-#if defined(SWIRL_PROBE)
-        if (probe::damageTileWidth() > 0) view.tiles = {probe::damageTileWidth(), probe::damageTileHeight()};
-        const auto start = std::chrono::steady_clock::now();
-        RefreshSummary shown;
-        switch (probe::refreshWay()) {
-            case probe::RefreshWay::damage: shown = showChanges(view, band); break;
-            case probe::RefreshWay::band: shown = showBand(view, band, paletteChanged); break;
-            case probe::RefreshWay::onePixel: shown = showOnePixel(view); break;
-            case probe::RefreshWay::nothing: break;
-        }
-        const auto end = std::chrono::steady_clock::now();
-        const auto converting = shown.presentStarts > start ? shown.presentStarts - start : end - start;
-        probe::refreshed(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
-                         std::chrono::duration_cast<std::chrono::nanoseconds>(converting).count(), fullScreen(), shown.pixels);
-#else
-        showChanges(view, band);
-#endif
+        probe::refresh(view, band, paletteChanged);  // showChanges, but in the probe build
     }
 
     void pump() {
