@@ -92,7 +92,7 @@ RefreshWay refreshWay() {
 
 void refresh(WindowView& view, RowBand changedRows, bool paletteChanged) {
     const auto [tileWidth, tileHeight] = tilesAsked();
-    if (tileWidth > 0) view.tiles = {tileWidth, tileHeight};
+    if (tileWidth > 0) view.page.tiles = {tileWidth, tileHeight};
     const auto start = Clock::now();
     RefreshSummary shown;
     switch (refreshWay()) {

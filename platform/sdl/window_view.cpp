@@ -66,8 +66,9 @@ RefreshSummary present(WindowView& view) {
     view.windowRects.clear();
     if (SDL_MUSTLOCK(view.surface) && SDL_LockSurface(view.surface) != 0) return summary;
     if (all) SDL_FillRect(view.surface, nullptr, SDL_MapRGB(view.surface->format, 0, 0, 0));
-    for (int i = 0; i < view.damage.count; ++i) {
-        const PixelRect r = view.damage.rects[static_cast<size_t>(i)];
+    const Damage& damage = view.page.damage;
+    for (int i = 0; i < damage.count; ++i) {
+        const PixelRect r = damage.rects[static_cast<size_t>(i)];
         // A window smaller than the screen shows its top-left part.
         const int width = std::min<int>(r.width, view.columns - r.left), height = std::min<int>(r.height, view.rows - r.top);
         if (width <= 0 || height <= 0) continue;
@@ -97,23 +98,9 @@ RefreshSummary showChanges(WindowView& view, RowBand changedRows) {
         view.redrawAll = true;  // what was copied is shown with everything else once there is a surface
         return {};
     }
-    const bool paletteChanged = view.latestPalette != view.shownPalette;
-    if (paletteChanged || view.redrawAll) mapPalette(view);
-    const bool all = view.redrawAll;
-    if (all) {
-        wholeScreenDamage(view.damage);
-    } else {
-        findDamage(view.shown, view.shownPalette, view.latest, view.latestPalette, changedRows, view.damage, view.tiles);
-    }
-    const RefreshSummary summary = present(view);
-    if (all) {
-        view.shown = view.latest;
-    } else {
-        for (int y = std::max<int>(changedRows.top, 0); y <= std::min<int>(changedRows.bottom, kScreenHeight - 1); ++y)
-            view.shown[static_cast<size_t>(y)] = view.latest[static_cast<size_t>(y)];
-    }
-    view.shownPalette = view.latestPalette;
-    return summary;
+    const Repaint repaint = showLatest(view.page, view.latest, view.latestPalette, changedRows, view.redrawAll);
+    if (repaint.paletteChanged || repaint.wholeScreen) mapPalette(view);
+    return present(view);
 }
 
 #if defined(SWIRL_PROBE)
@@ -121,10 +108,11 @@ RefreshSummary showBand(WindowView& view, RowBand changedRows, bool paletteChang
     if (!adoptSurface(view)) return {};
     if (paletteChanged || view.redrawAll) mapPalette(view);
     if (view.redrawAll) changedRows = {0, static_cast<int16_t>(kScreenHeight - 1)};
-    view.damage.count = 0;
+    Damage& damage = view.page.damage;
+    damage.count = 0;
     if (!changedRows.empty()) {
-        view.damage.rects[0] = {0, changedRows.top, kScreenWidth, static_cast<int16_t>(changedRows.bottom - changedRows.top + 1)};
-        view.damage.count = 1;
+        damage.rects[0] = {0, changedRows.top, kScreenWidth, static_cast<int16_t>(changedRows.bottom - changedRows.top + 1)};
+        damage.count = 1;
     }
     return present(view);
 }
@@ -132,8 +120,8 @@ RefreshSummary showBand(WindowView& view, RowBand changedRows, bool paletteChang
 RefreshSummary showOnePixel(WindowView& view) {
     if (!adoptSurface(view)) return {};
     if (view.redrawAll) mapPalette(view);
-    view.damage.rects[0] = {0, 0, 1, 1};
-    view.damage.count = 1;
+    view.page.damage.rects[0] = {0, 0, 1, 1};
+    view.page.damage.count = 1;
     return present(view);
 }
 #endif

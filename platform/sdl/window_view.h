@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The window side of a refresh: finds what changed in colour since the last picture, converts
-// only that through the palette into the window's surface, scaled by the largest whole factor
-// that fits and centred on black, and presents only those rectangles.
+// The window side of a refresh: converts what the shown page says to repaint through the palette
+// into the window's surface, scaled by the largest whole factor that fits and centred on black,
+// and presents only those rectangles.
 
 #include <SDL.h>
 
@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/damage.h"
 #include "platform/framebuffer.h"
+#include "platform/shown_page.h"
 
 namespace swirl {
 
@@ -22,10 +22,7 @@ struct WindowView {
     SDL_Window* window = nullptr;
     PageRows latest{};  // the rows and palette copied under the kit's lock at this refresh
     Palette latestPalette{};
-    PageRows shown{};  // what the window shows
-    Palette shownPalette{};
-    Damage damage;
-    DamageTiles tiles;  // the benchmarks try others
+    ShownPage page;                               // what the window shows, and what to repaint
     std::array<uint32_t, kPaletteSize> mapped{};  // latestPalette in the surface's pixel format
     std::vector<uint32_t> scratchRow;             // for surfaces that are not 32-bit
     std::vector<SDL_Rect> windowRects;            // the damage, scaled into the surface

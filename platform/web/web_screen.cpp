@@ -6,7 +6,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cctype>
@@ -15,13 +14,13 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/damage.h"
 #include "platform/framebuffer.h"
 #include "platform/key_queue.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
+#include "platform/shown_page.h"
 #include "platform/web/web_keys.h"
 
 namespace swirl {
@@ -36,10 +35,8 @@ struct WebKit {
     std::unordered_map<std::string, uint16_t> physicalKeys;  // KeyboardEvent.code to a number
     std::bitset<kPhysicalKeyCount> down;
     std::array<uint32_t, kScreenWidth * kScreenHeight> rgba{};  // what the canvas shows, in RGBA
-    PageRows shown{};                                            // ... and as the page it came from
-    Palette shownPalette{};
+    ShownPage shown;                                             // ... and as the page it came from
     bool redrawAll = true;
-    Damage damage;
     double cycles = 0, pausedMs = 0;
 };
 
@@ -106,19 +103,17 @@ EMSCRIPTEN_KEEPALIVE int swirl_refresh() {
     const RowBand band = k.frame.changedRows;
     k.frame.changedRows = {};
     k.frame.paletteChanged = false;
-    if (k.redrawAll) {
-        wholeScreenDamage(k.damage);
-    } else {
-        findDamage(k.shown, k.shownPalette, k.frame.pixels, k.frame.palette, band, k.damage);
-    }
-    if (k.damage.count > 0) {
+    showLatest(k.shown, k.frame.pixels, k.frame.palette, band, k.redrawAll);
+    k.redrawAll = false;
+    const Damage& damage = k.shown.damage;
+    if (damage.count > 0) {
         std::array<uint32_t, kPaletteSize> colours;
         for (size_t i = 0; i < kPaletteSize; ++i) {
             const Rgb c = k.frame.palette[i];
             colours[i] = 0xFF000000u | uint32_t{c.blue} << 16 | uint32_t{c.green} << 8 | c.red;
         }
-        for (int i = 0; i < k.damage.count; ++i) {
-            const PixelRect r = k.damage.rects[static_cast<size_t>(i)];
+        for (int i = 0; i < damage.count; ++i) {
+            const PixelRect r = damage.rects[static_cast<size_t>(i)];
             for (int y = r.top; y < r.top + r.height; ++y) {
                 const auto& source = k.frame.pixels[static_cast<size_t>(y)];
                 uint32_t* out = &k.rgba[static_cast<size_t>(y * kScreenWidth)];
@@ -126,19 +121,11 @@ EMSCRIPTEN_KEEPALIVE int swirl_refresh() {
             }
         }
     }
-    if (k.redrawAll) {
-        k.shown = k.frame.pixels;
-    } else {
-        for (int y = std::max<int>(band.top, 0); y <= std::min<int>(band.bottom, kScreenHeight - 1); ++y)
-            k.shown[static_cast<size_t>(y)] = k.frame.pixels[static_cast<size_t>(y)];
-    }
-    k.shownPalette = k.frame.palette;
-    k.redrawAll = false;
-    return k.damage.count;
+    return damage.count;
 }
 
 // The rectangles of the last refresh: left, top, width, height, 16 bits each.
-EMSCRIPTEN_KEEPALIVE const int16_t* swirl_damage() { return &kit().damage.rects[0].left; }
+EMSCRIPTEN_KEEPALIVE const int16_t* swirl_damage() { return &kit().shown.damage.rects[0].left; }
 
 EMSCRIPTEN_KEEPALIVE uint32_t* swirl_pixels() { return kit().rgba.data(); }
 
