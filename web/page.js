@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The page around the demo: scales the canvas by whole pixels, copies what changed on the
-// screen to it every 10 ms, hands keys to the demo, and offers Stop and Full screen, then
-// Run again once the demo has ended.
+// The page around the demo: scales the canvas by whole pixels (or down to fit a narrower
+// window), copies what changed on the screen to it every 10 ms, hands keys to the demo, and
+// offers Stop and Full screen, then Run again once the demo has ended.
 "use strict";
 
 const swirlPage = (() => {
@@ -12,9 +12,11 @@ const swirlPage = (() => {
   const width = 320, height = 200;
   let refreshTimer = 0, running = false, strings = 0;
 
-  // The largest whole factor that fits, so every screen pixel is a crisp square.
+  // The largest whole factor that fits, so every screen pixel is a crisp square; where even
+  // 320 × 200 does not fit (a phone held upright), as large as fits, in the same shape.
   function fit() {
-    const factor = Math.max(1, Math.floor(Math.min(stage.clientWidth / width, stage.clientHeight / height)));
+    const room = Math.min(stage.clientWidth / width, stage.clientHeight / height);
+    const factor = room >= 1 ? Math.floor(room) : room > 0 ? room : 1;
     canvas.style.width = `${width * factor}px`;
     canvas.style.height = `${height * factor}px`;
   }
@@ -105,11 +107,15 @@ var Module = {
 
 // Opened from disk, the browser will not fetch swirl.wasm beside the page, so it would say
 // "Loading…" for ever: say what to run instead.
+// Nor is there anything to stop or show full screen.
 if (location.protocol === "file:") {
   document.body.dataset.needsServer = "true";
   document.getElementById("status").textContent =
     "This page must come from a web server: browsers do not load swirl.wasm from a file. " +
-    "Run scripts/web and open the address it prints (http://127.0.0.1:8000/).";
+    "Put its folder on one, or, in swirl's source, run scripts/web and open the address it prints " +
+    "(http://127.0.0.1:8000/).";
+  document.getElementById("stop").disabled = true;
+  document.getElementById("full").disabled = true;
 }
 
 // The demo's state lives for one run of its program: running it again is loading it again.
@@ -119,3 +125,4 @@ document.getElementById("stop").addEventListener("click", () => swirlPage.stop()
 document.getElementById("full").addEventListener("click", () => swirlPage.toggleFullScreen());
 window.addEventListener("resize", () => swirlPage.fit());
 document.addEventListener("fullscreenchange", () => swirlPage.fit());
+swirlPage.fit();  // before the demo starts too, and when it cannot

@@ -13,3 +13,9 @@ build_release() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build -j"$(nproc)" "${targets[@]}"
 }
+
+# The project's version as the configured build in the folder named has it (CMakeLists.txt's
+# project() line, the one place it is written).
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}

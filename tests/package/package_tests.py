@@ -3,8 +3,9 @@
 
 Each case is declared once, here, by @package_test; `package_tests.py --list` names them for
 CMake. The build to check is described by the environment CMake sets: SWIRL_SOURCE_DIR,
-SWIRL_BUILD_DIR, SWIRL_VERSION, SWIRL_APP_ID, SWIRL_ICON_STEPS, SWIRL_RENDER, SWIRL_PACKAGE_DIR
-(where the `deb` case leaves the package and what it holds) and SWIRL_WEB_DIR (a web build).
+SWIRL_BUILD_DIR, SWIRL_VERSION, SWIRL_APP_ID, SWIRL_ICON_STEPS, SWIRL_ICON_SIZES (comma-separated),
+SWIRL_RENDER, SWIRL_PACKAGE_DIR (where the `deb` case leaves the package and what it holds),
+SWIRL_WEB_DIR (a web build) and SWIRL_WINDOWS_ZIP (the zip that scripts/windows made).
 """
 
 import contextlib
@@ -15,6 +16,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 from harness.cases import Cases
 from harness.png_pixels import read_png
@@ -22,7 +24,7 @@ from harness.png_pixels import read_png
 # @package_test() declares a case; each gets a temporary folder of its own.
 package_test = Cases()
 ENV = os.environ
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
+ICON_SIZES = tuple(int(size) for size in ENV.get("SWIRL_ICON_SIZES", "48").split(","))
 SHIPPED = {  # below the prefix; mode and the kind of file
     "bin/swirl": 0o755,
     "bin/swirl-render": 0o755,
@@ -99,17 +101,38 @@ def case_desktop_entry(temporary):
         check(fields.get(key) == value, f"{key}={fields.get(key)}, not {value}")
 
 
+def news_release():
+    """The newest entry of NEWS.md as (version, date)."""
+    with open(os.path.join(ENV["SWIRL_SOURCE_DIR"], "NEWS.md")) as news:
+        first = next(line for line in news if line.startswith("## "))
+    found = re.fullmatch(r"## (\S+) \((\d{4}-\d\d-\d\d)\)\n?", first)
+    check(found, f"NEWS.md begins with {first.strip()!r}, not '## VERSION (YYYY-MM-DD)'")
+    return found.group(1), found.group(2)
+
+
 @package_test()
 def case_metainfo(temporary):
+    """The metainfo validates pedantically without the network, names no address it cannot
+    hold to (a homepage and screenshot only when SWIRL_HOMEPAGE gives a site), and dates the
+    release as NEWS.md does."""
     metainfo = os.path.join(ENV["SWIRL_BUILD_DIR"], "dist", ENV["SWIRL_APP_ID"] + ".metainfo.xml")
     result = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
     check(result.returncode == 0, f"appstreamcli validate: {result.stdout}{result.stderr}")
     check("warnings" not in result.stdout and "errors" not in result.stdout, f"appstreamcli validate: {result.stdout}")
     with open(metainfo) as source:
         text = source.read()
-    check(f'<release version="{ENV["SWIRL_VERSION"]}"' in text, "the metainfo names another version")
-    for part in ("<project_license>MIT</project_license>", "<screenshot ", "<launchable type=\"desktop-id\">swirl.desktop<"):
+    _, date = news_release()
+    check(f'<release version="{ENV["SWIRL_VERSION"]}" date="{date}">' in text,
+          f"the metainfo's release is not {ENV['SWIRL_VERSION']} of {date}, as NEWS.md says")
+    for part in ("<project_license>MIT</project_license>", "<launchable type=\"desktop-id\">swirl.desktop<"):
         check(part in text, f"the metainfo has no {part}")
+    check("example.org" not in text, "the metainfo names a placeholder address")
+    homepage = ENV.get("SWIRL_HOMEPAGE", "").rstrip("/")
+    if homepage:
+        check(f"<url type=\"homepage\">{homepage}/</url>" in text and f">{homepage}/screenshot.png</image>" in text,
+              f"the metainfo does not point at {homepage}")
+    else:
+        check("<url" not in text and "<screenshot" not in text, "the metainfo names addresses, with no SWIRL_HOMEPAGE")
 
 
 @package_test()
@@ -129,46 +152,88 @@ def case_man_pages(temporary):
 
 @package_test()
 def case_release_notes(temporary):
-    with open(os.path.join(ENV["SWIRL_SOURCE_DIR"], "NEWS.md")) as news:
-        first = next(line for line in news if line.startswith("## "))
-    check(first.split()[1] == ENV["SWIRL_VERSION"], f"NEWS.md begins with {first.strip()!r}, not this version")
+    """NEWS.md's newest entry is this version, and the Debian changelog and the manual pages carry
+    its date."""
+    version, date = news_release()
+    check(version == ENV["SWIRL_VERSION"], f"NEWS.md begins with {version}, not this version")
     with gzip.open(os.path.join(ENV["SWIRL_BUILD_DIR"], "dist/changelog.gz"), "rt") as changelog:
-        top = changelog.readline()
-    check(top.startswith(f"swirl ({ENV['SWIRL_VERSION']}) "), f"the Debian changelog begins {top!r}")
+        lines = changelog.read().splitlines()
+    check(lines[0].startswith(f"swirl ({ENV['SWIRL_VERSION']}) "), f"the Debian changelog begins {lines[0]!r}")
+    signed = run(["date", "-u", "-R", "-d", f"{date} 12:00:00"]).stdout.strip()
+    check(lines[-1].endswith(f"  {signed}"), f"the Debian changelog is signed {lines[-1]!r}, not on {signed}")
+    for page in ("swirl.6.gz", "swirl-render.1.gz"):
+        with gzip.open(os.path.join(ENV["SWIRL_BUILD_DIR"], "dist", page), "rt") as source:
+            heading = source.read().splitlines()[1]
+        check(f" {date} " in heading, f"{page} is dated {heading!r}, not {date}")
 
 
-def block_average(rows, left, top, block):
-    pixels = [rows[top + y][left + x] for y in range(block) for x in range(block)]
-    area = len(pixels)
-    return tuple((sum(p[i] for p in pixels) + area // 2) // area for i in range(3))
+def icon_path(size):
+    return os.path.join(ENV["SWIRL_BUILD_DIR"], f"dist/icon/hicolor/{size}x{size}/apps/swirl.png")
+
+
+def luminance(path_or_image):
+    from PIL import Image
+
+    image = Image.open(path_or_image) if isinstance(path_or_image, str) else path_or_image
+    return image.convert("RGB").convert("L")
+
+
+def spread(image):
+    """The standard deviation of an image's luminance, 0 to 255."""
+    from PIL import ImageStat
+
+    return ImageStat.Stat(image).stddev[0]
+
+
+def correlation(first, second):
+    a, b = list(first.getdata()), list(second.getdata())
+    mean_a, mean_b = sum(a) / len(a), sum(b) / len(b)
+    covariance = sum((x - mean_a) * (y - mean_b) for x, y in zip(a, b))
+    scale = (sum((x - mean_a) ** 2 for x in a) * sum((y - mean_b) ** 2 for y in b)) ** 0.5
+    return covariance / scale if scale else 0.0
 
 
 @package_test()
 def case_icon_is_the_picture(temporary):
-    """Every icon is the centre of the demo's own picture, by whole pixels only."""
+    """Every size of the icon shows the demo's own picture: shrunk alike, the icon's light and
+    dark follow those of the picture's central 192 x 192 (another crop, or another picture, would
+    not). The 256 px one is not a smaller one enlarged by whole pixels."""
+    from PIL import Image
+
     picture = os.path.join(temporary, "picture.png")
     subprocess.run([ENV["SWIRL_RENDER"], "--steps", ENV["SWIRL_ICON_STEPS"], "-o", picture], check=True)
-    width, height, rows = read_png(picture)
+    source = luminance(picture)
+    left, top = (source.width - 192) // 2, (source.height - 192) // 2
+    reference = source.crop((left, top, left + 192, top + 192)).resize((16, 16), Image.BOX)
     for size in ICON_SIZES:
-        icon_path = os.path.join(ENV["SWIRL_BUILD_DIR"], f"dist/icon/hicolor/{size}x{size}/apps/swirl.png")
-        icon_width, icon_height, icon = read_png(icon_path)
-        check((icon_width, icon_height) == (size, size), f"the {size} icon is {icon_width} x {icon_height}")
-        if size >= 128:
-            side, repeat = 128, size // 128
-            left, top = (width - side) // 2, (height - side) // 2
-            expected = [[rows[top + y // repeat][left + x // repeat] for x in range(size)] for y in range(size)]
-        else:
-            side, block = 192, 192 // size
-            left, top = (width - side) // 2, (height - side) // 2
-            expected = [[block_average(rows, left + x * block, top + y * block, block) for x in range(size)]
-                        for y in range(size)]
-        check(icon == expected, f"the {size} icon is not the picture's centre by whole pixels")
+        icon = luminance(icon_path(size))
+        check(icon.size == (size, size), f"the {size} icon is {icon.size[0]} x {icon.size[1]}")
+        likeness = correlation(icon.resize((16, 16), Image.BOX), reference)
+        check(likeness >= 0.9, f"the {size} icon is not the picture's centre: correlation {likeness:.2f}, under 0.9")
+    big = luminance(icon_path(max(ICON_SIZES)))
+    pixels = big.load()
+    doubled = sum(1 for y in range(0, big.height, 2) for x in range(0, big.width, 2)
+                  if pixels[x, y] == pixels[x + 1, y] == pixels[x, y + 1] == pixels[x + 1, y + 1])
+    check(doubled < big.width * big.height // 8, f"the {big.width} icon is made of {doubled} doubled pixels")
+
+
+@package_test()
+def case_icon_reads_at_menu_sizes(temporary):
+    """At 16 and 32 px the icon keeps the contrast of its 256 px size (the standard deviation of
+    its luminance at least three quarters of that one's), rather than averaging into one colour."""
+    largest = spread(luminance(icon_path(256)))
+    for size in (16, 32):
+        small = spread(luminance(icon_path(size)))
+        print(f"  luminance spread: {small:.1f} at {size} px, {largest:.1f} at 256 px")
+        check(small >= 0.75 * largest, f"the {size} px icon's luminance spreads {small:.1f}, under 3/4 of the "
+                                       f"256 px one's {largest:.1f}")
+    check(largest >= 12, f"the 256 px icon's luminance spreads only {largest:.1f} of 255")
 
 
 @package_test()
 def case_favicon_is_the_icon(temporary):
     favicon = read_png(os.path.join(ENV["SWIRL_SOURCE_DIR"], "web/favicon.png"))
-    icon = read_png(os.path.join(ENV["SWIRL_BUILD_DIR"], "dist/icon/hicolor/32x32/apps/swirl.png"))
+    icon = read_png(icon_path(32))
     check(favicon == icon, "web/favicon.png is not the 32 x 32 icon: copy dist/icon/hicolor/32x32/apps/swirl.png "
                            "of a build over it")
 
@@ -276,6 +341,38 @@ def case_web_tarball(temporary):
     run([script, ENV["SWIRL_WEB_DIR"], ENV["SWIRL_VERSION"], again])
     with open(archive, "rb") as first, open(again, "rb") as second:
         check(first.read() == second.read(), "the same files gave another tarball")
+
+
+# Words that would send a Windows user to a Linux shell.
+LINUX_COMMANDS = ("apt", "apt-get", "sudo", "dpkg", "cmake", "make", "bash", "sh", "chmod", "scripts/", "./",
+                  "xdg-open", "wine", "gcc", "git")
+
+
+def check_windows_text(name, data):
+    check(data.count(b"\r\n") > 0 and data.endswith(b"\r\n"), f"{name} does not end its lines with CR LF")
+    check(data.count(b"\n") == data.count(b"\r\n") == data.count(b"\r"), f"{name} has a line end that is not CR LF")
+    check(b"\0" not in data and b"\x1b" not in data, f"{name} is not plain text")
+    return data.decode("utf-8")
+
+
+@package_test()
+def case_windows_readme(temporary):
+    """The zip's README.txt is the Windows user's own: plain text with CR LF line ends, no Markdown,
+    no Linux command; it says how to start, use and leave the demo."""
+    with zipfile.ZipFile(ENV["SWIRL_WINDOWS_ZIP"]) as archive:
+        check(sorted(archive.namelist())[:3] == ["LICENSE.txt", "README.txt", "swirl.exe"],
+              f"the zip holds {archive.namelist()}")
+        readme = check_windows_text("README.txt", archive.read("README.txt"))
+        check_windows_text("LICENSE.txt", archive.read("LICENSE.txt"))
+    lines = readme.split("\r\n")
+    check(not any(re.match(r"\s*(#|```|[*-] \[|>)", line) for line in lines), "README.txt has Markdown headings or fences")
+    check(not re.search(r"!?\[[^]]*\]\([^)]*\)", readme), "README.txt has Markdown links or images")
+    for command in LINUX_COMMANDS:
+        pattern = re.escape(command) if command.endswith("/") else rf"(?<![\w.-]){re.escape(command)}(?![\w-])"
+        check(not re.search(pattern, readme, re.IGNORECASE), f"README.txt names {command!r}")
+    for said in ("swirl.exe", "Alt+Enter", "LICENSE.txt", "MIT"):
+        check(said in readme, f"README.txt does not mention {said}")
+    check(max(len(line) for line in lines) <= 80, "README.txt has lines wider than 80 columns")
 
 
 @contextlib.contextmanager

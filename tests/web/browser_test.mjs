@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The web build of swirl in a real Chromium: the canvas shows exactly the demo's screen, the
 // background starts in the ramp's colour, a key or Stop ends the demo and the page says so,
-// and Shift, Alt+a and F10 do not; Run again, the page opened from disk, and the server giving
-// only the page's files. With --measure it reports the cycle rate and the timers.
+// and Shift, Alt+a and F10 do not; Run again, the page opened from disk (which offers no Stop or
+// Full screen), the canvas in windows narrower than the screen, and the server giving only the
+// page's files. With --measure it reports the cycle rate and the timers.
 //
 // node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS [--no-drawing | --one-pixel]]
 
@@ -161,6 +162,37 @@ const cases = {
     const later = await page.textContent("#status");
     if (later !== text) throw new Error(`status became ${later}`);
     await page.close();
+  },
+
+  async "opened from disk, Stop and Full screen are off"(browser) {
+    const page = await browser.newPage();
+    await page.goto(`file://${join(webDir, "index.html")}`);
+    for (const button of ["#stop", "#full"]) {
+      if (!(await page.isDisabled(button))) throw new Error(`${button} is offered with no demo to act on`);
+    }
+    await page.close();
+  },
+
+  async "the canvas fits the window in the screen's shape, by whole pixels where it can"(browser, url) {
+    const fromDisk = `file://${join(webDir, "index.html")}`;
+    // [viewport width, height, page, the canvas's expected width (null: whatever fits)]
+    for (const [width, height, address, expected] of [[240, 480, url, null], [300, 400, fromDisk, null],
+                                                      [800, 600, url, 640]]) {
+      const page = await browser.newPage({ viewport: { width, height } });
+      await page.goto(address);
+      if (address === url) {
+        await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Running"));
+      }
+      const box = await page.locator("#screen").boundingBox();
+      const scrolls = await page.evaluate(() => document.documentElement.scrollWidth);
+      const where = `in ${width} x ${height} from ${address === url ? "the server" : "disk"}`;
+      if (box.x < 0 || box.x + box.width > width + 0.5 || scrolls > width) {
+        throw new Error(`${where}: the canvas spans ${box.x}..${box.x + box.width}, the page ${scrolls} px`);
+      }
+      if (Math.abs(box.width / box.height - 320 / 200) > 0.01) throw new Error(`${where}: the canvas is ${box.width} x ${box.height}`);
+      if (expected !== null && box.width !== expected) throw new Error(`${where}: the canvas is ${box.width} wide, not ${expected}`);
+      await page.close();
+    }
   },
 
   async "the server gives the page's files and nothing else of the build"(browser, url) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The program's icon cut from the demo's own picture: its centre, shown by whole pixels only
-// (each source pixel repeated, or each whole block of them averaged), so it stays crisp.
+// The program's icon drawn from the demo's own picture: a square of it resampled to each size,
+// its colours stretched along the palette ramp so that the picture's bands of dark red and blue
+// still read at menu sizes (averaging whole blocks alone leaves a near-uniform dark square).
 
 #include <cstdint>
 #include <vector>
@@ -13,12 +14,13 @@ struct RgbPicture {
     std::vector<uint8_t> rgb;  // row by row, three bytes a pixel
 };
 
-// The hicolor sizes the icon is made in.
-inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+// The square of the picture that every size of the icon shows: its centre, this many pixels a side.
+inline constexpr int kIconSourceSide = 192;
 
-// The icon of size × size pixels: 128 and up show the picture's central 128 × 128 at 1:1 or
-// doubled; the smaller ones average whole blocks of its central 192 × 192, where the bands
-// of colour that read at a glance still show. The picture must be at least 192 × 192.
+// The icon of size × size pixels: the picture's central kIconSourceSide square, averaged by area
+// to smaller sizes and interpolated to larger ones; each pixel's place along the ramp (from its
+// darkest red to its blue) is then stretched so that the icon spans the whole ramp, and shown in
+// the ramp's colours at twice the demo's brightness. The picture must be at least 192 × 192.
 RgbPicture iconOf(const RgbPicture& picture, int size);
 
 }  // namespace swirl

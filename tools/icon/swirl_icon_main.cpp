@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
-// swirl-icon PICTURE.png FOLDER: the program's icon from a picture that swirl-render made,
-// as FOLDER/hicolor/N×N/apps/swirl.png in every hicolor size, and FOLDER/window_icon_pixels.cpp,
-// the 48 × 48 one as the window's icon, built into the demo so that it reads no file.
+// swirl-icon PICTURE.png FOLDER WINDOW_SIZE SIZE...: the program's icon from a picture that
+// swirl-render made, as FOLDER/hicolor/N×N/apps/swirl.png in each size named (the build's list of
+// sizes is the one place they are given), and FOLDER/window_icon_pixels.cpp, the one of
+// WINDOW_SIZE as the window's icon, built into the demo so that it reads no file.
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/icon/icon_picture.h"
 
 namespace {
-
-constexpr int kWindowIconSize = 48;
 
 bool readPicture(const std::string& path, swirl::RgbPicture& picture) {
     png_image image{};
@@ -74,24 +76,30 @@ bool writeSource(const std::string& path, const swirl::RgbPicture& icon) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: swirl-icon PICTURE.png FOLDER\n");
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    const int windowSize = sizes.empty() ? 0 : sizes.front();
+    if (argc < 4 || std::any_of(sizes.begin(), sizes.end(), [](int size) { return size < 1 || size > 1024; })) {
+        std::fprintf(stderr, "usage: swirl-icon PICTURE.png FOLDER WINDOW_SIZE SIZE... (1 to 1024 pixels)\n");
         return 2;
     }
+    sizes.erase(sizes.begin());
+    if (std::find(sizes.begin(), sizes.end(), windowSize) == sizes.end()) sizes.push_back(windowSize);
     swirl::RgbPicture picture;
     if (!readPicture(argv[1], picture)) return 1;
-    if (picture.width < 192 || picture.height < 192) {
-        std::fprintf(stderr, "swirl-icon: %s is smaller than 192 x 192\n", argv[1]);
+    if (picture.width < swirl::kIconSourceSide || picture.height < swirl::kIconSourceSide) {
+        std::fprintf(stderr, "swirl-icon: %s is smaller than %d x %d\n", argv[1], swirl::kIconSourceSide,
+                     swirl::kIconSourceSide);
         return 1;
     }
     const std::filesystem::path folder = argv[2];
-    for (const int size : swirl::kIconSizes) {
+    for (const int size : sizes) {
         const std::filesystem::path apps = folder / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
         std::error_code error;
         std::filesystem::create_directories(apps, error);
         const swirl::RgbPicture icon = swirl::iconOf(picture, size);
         if (!writePng((apps / "swirl.png").string(), icon)) return 1;
-        if (size == kWindowIconSize && !writeSource((folder / "window_icon_pixels.cpp").string(), icon)) return 1;
+        if (size == windowSize && !writeSource((folder / "window_icon_pixels.cpp").string(), icon)) return 1;
     }
     return 0;
 }
