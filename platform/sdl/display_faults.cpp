@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/wayland/wayland_side.h"
+
 #if defined(SWIRL_HAS_X11)
 #include "platform/sdl/x11/x11_faults.h"
 #endif
@@ -17,6 +19,9 @@ std::string environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
+// SDL on Wayland, or asked for it by name: DISPLAY, if set, names a display not in use.
+bool waylandInUse() { return onWayland() || SDL_strcasecmp(environment("SDL_VIDEODRIVER").c_str(), "wayland") == 0; }
+
 }  // namespace
 
 void handleDisplayFaults() {
@@ -26,6 +31,7 @@ void handleDisplayFaults() {
 }
 
 std::string displayName() {
+    if (waylandInUse()) return waylandDisplayName();
     const std::string x = environment("DISPLAY");
     return x.empty() ? environment("WAYLAND_DISPLAY") : x;
 }
@@ -34,6 +40,7 @@ std::string whyNoDisplay() {
 #if defined(_WIN32)
     return SDL_GetError();
 #else
+    if (waylandInUse()) return "the Wayland display " + waylandDisplayName() + " cannot be opened: " + SDL_GetError();
     const std::string x = environment("DISPLAY");
 #if defined(SWIRL_HAS_X11)
     if (!x.empty()) return whyXDisplayFails(x);

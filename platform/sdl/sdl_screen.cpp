@@ -30,6 +30,7 @@
 #include "platform/sdl/held_keys.h"
 #include "platform/sdl/probe.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/wayland/wayland_side.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_view.h"
 #include "platform/window_title.h"
@@ -76,6 +77,12 @@ Kit& kit() {
     // Never destroyed: an exit on any thread must not take it from under the other one.
     static Kit* const instance = new Kit;
     return *instance;
+}
+
+// No way back from a broken connection: one line, and the end, from whichever thread met it.
+[[noreturn]] void endOnDisplayFault(const std::string& line) {
+    reportFailure(line);
+    std::_Exit(1);
 }
 
 // The window thread is stuck in the window system and cannot restore the display: say so and
@@ -140,6 +147,7 @@ struct WindowThread {
     WindowView view;
     KeyboardState keyboard;
     HeldKeyWatch heldKeys;
+    WaylandSide wayland;
     KeyQueue arrived;  // keys of one round of events, handed over under the lock at once
 
     void setFullScreen(bool on) {
@@ -154,17 +162,24 @@ struct WindowThread {
             case SDL_KEYDOWN:
                 if (isFullScreenToggle(event.key)) setFullScreen(!fullScreen());
                 if (takeHeldPress(heldKeys)) markHeldSinceFocus(keyboard, static_cast<uint16_t>(event.key.keysym.scancode));
-                onKeyPress(keyboard, keyEventFrom(event.key, takeAltGrPress(heldKeys)), arrived);
+                onKeyPress(keyboard, keyEventFrom(event.key, takeAltGrPress(heldKeys) || isWaylandAltGrPress(wayland, event.key)),
+                           arrived);
                 break;
             case SDL_KEYUP: onKeyRelease(keyboard, static_cast<uint16_t>(event.key.keysym.scancode)); break;
             case SDL_TEXTINPUT: onTextTyped(keyboard, event.text.text, arrived); break;
-            case SDL_QUIT: onCloseRequest(arrived); break;  // a signal: end as a close would
+            case SDL_QUIT:  // a signal: end as a close would; SDL's Wayland driver also says so of a lost connection
+                if (const std::string fault = waylandFault(wayland); !fault.empty()) endOnDisplayFault(fault);
+                onCloseRequest(arrived);
+                break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: onCloseRequest(arrived); break;
                     // SDL's own key state is no guide to the held keys: it already holds presses
                     // made after the focus came. They come from the window system's key map instead.
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: onFocusGained(keyboard); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        onFocusGained(keyboard);
+                        onWaylandFocus();
+                        break;
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         SDL_RestoreWindow(view.window);
                         setFullScreen(true);
@@ -205,6 +220,7 @@ struct WindowThread {
 
     void pump() {
         SDL_PumpEvents();
+        pumpWaylandSide(wayland);
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
         handOverKeys();
@@ -266,7 +282,8 @@ void windowThreadBody(Kit& k, std::string title) {
     const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     releaseErrorOutput();
     if (!initialised || !showsAnything()) return failToStart(k, whyNoDisplay());
-    WindowThread thread{k, {}, {}, {}, {}};
+    chooseWaylandWayToScreen();
+    WindowThread thread{k, {}, {}, {}, {}, {}};
     thread.view.window = createWindow(title);
     if (thread.view.window == nullptr) return failToStart(k, SDL_GetError());
     // Without a surface every refresh would do nothing and the window stay black (an 8-bit display).
@@ -277,8 +294,10 @@ void windowThreadBody(Kit& k, std::string title) {
     startHeldKeyWatch(thread.heldKeys, thread.view.window);
     startEventWait(k.eventWait, thread.view.window);
     SDL_ShowWindow(thread.view.window);
+    startWaylandSide(thread.wayland, thread.view.window);
     reportStart(k, StartState::up);
     thread.run();
+    endWaylandSide(thread.wayland);
     SDL_DestroyWindow(thread.view.window);  // leaving full screen restores the display
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -308,6 +327,7 @@ bool openScreen() {
     k.startState = StartState::starting;
     k.windowThreadEnded = false;
     openWakeUp(k.eventWait);
+    nameWaylandApp();
     // A stop signal ends the demo as a close request would, at its next step (see pollKey).
     catchStopSignals(k.eventWait.wakeWrite);
     try {

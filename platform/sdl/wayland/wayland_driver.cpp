@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Which window system SDL chose, and the way to the screen on Wayland: SDL alone, no Wayland library.
+#include <cstring>
+
+#include "platform/framebuffer.h"
+#include "platform/sdl/wayland/wayland_side.h"
+
+namespace swirl {
+
+std::string waylandDisplayName() {
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    return name != nullptr && *name != '\0' ? name : "wayland-0";
+}
+
+void nameWaylandApp() {
+    // SDL takes the app id from the executable's name unless told: the desktop entry is swirl's.
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "swirl", 0);
+}
+
+bool onWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
+void chooseWaylandWayToScreen() {
+    // SDL 2 has no window framebuffer on Wayland, only one through a renderer's texture; of those
+    // on offer, OpenGL ES 2 costs least (bench/wayland_cost.py).
+    if (onWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengles2");
+}
+
+void keepWaylandWindowSize(SDL_Window* window) {
+    if (!onWayland()) return;
+    // SDL sends no size limits for a window that cannot be resized: a tiling compositor would
+    // stretch it to a tile. Equal limits make it float at its own size.
+    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    SDL_SetWindowMaximumSize(window, kScreenWidth, kScreenHeight);
+}
+
+void onWaylandFocus() {
+    // SDL 2.26 turns text input on only for a keyboard that was in the seat when it started.
+    if (onWayland()) SDL_StartTextInput();
+}
+
+}  // namespace swirl

@@ -1,0 +1,298 @@
+# SPDX-License-Identifier: MIT
+"""A headless Wayland compositor (sway) of the test's own, and what drives the demo in it: a
+virtual keyboard with a real layout, screenshots through grim, the window tree through swaymsg,
+and X keys through XTEST when the demo goes through the compositor's XWayland.
+
+sway refuses to run as root: as root, it and every client run as nobody (65534), with a runtime
+folder of their own owned by that user. Everything started here is ended here, by its process
+group (sway and its XWayland) or its pid.
+"""
+
+import json
+import sys
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from harness.cases import Skip
+from harness.xharness import TestFailure, check
+
+NOBODY = 65534
+OUTPUT_SIZE = (1280, 800)
+
+
+def as_client():
+    """The command prefix that runs a program as the compositor's user."""
+    if os.geteuid() != 0:
+        return []
+    return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+
+
+def wait_for(condition, message, timeout=10.0, interval=0.01):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(interval)
+    raise TestFailure(message)
+
+
+def needs(*programs):
+    for program in programs:
+        if shutil.which(program) is None:
+            raise Skip(f"{program} is not installed (Debian: sway, grim, xwayland)")
+
+
+class Compositor:
+    """sway on the headless backend, output 1280 × 800, its own XDG_RUNTIME_DIR. With xwayland
+    it starts XWayland at once and knows its DISPLAY."""
+
+    def __init__(self, xwayland=False):
+        needs("sway", "swaymsg", "grim", *(["Xwayland"] if xwayland else []))
+        self.processes = []
+        self.runtime = tempfile.mkdtemp(prefix="swirl-wayland-")
+        if os.geteuid() == 0:
+            os.chown(self.runtime, NOBODY, NOBODY)
+        os.chmod(self.runtime, 0o700)
+        config = os.path.join(self.runtime, "config")
+        with open(config, "w") as out:
+            out.write(f"output HEADLESS-1 resolution {OUTPUT_SIZE[0]}x{OUTPUT_SIZE[1]}\n")
+            out.write(f"xwayland {'force' if xwayland else 'disable'}\n")
+            # No title bar or border: a window's rectangle is its content's.
+            out.write("default_border none\ndefault_floating_border none\n")
+        self.log = open(os.path.join(self.runtime, "sway.log"), "w")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
+               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        # A session of its own: the group ends sway and the XWayland it started, nothing else.
+        self.sway = subprocess.Popen([*as_client(), "sway", "-c", config], env=env, stdout=self.log, stderr=self.log,
+                                     start_new_session=True)
+        try:
+            self.socket = wait_for(self._wayland_socket, f"sway did not start: {self._log_tail()}")
+            self.ipc = wait_for(self._ipc_socket, "sway opened no IPC socket")
+            wait_for(lambda: self.message("-t", "get_version", check_status=False) is not None, "sway does not answer")
+            self.x_display = None
+            if xwayland:
+                self.x_display = wait_for(self._x_display, "XWayland did not start", timeout=15)
+        except BaseException:
+            self.close()
+            raise
+
+    def _log_tail(self):
+        with open(self.log.name) as log:
+            return " / ".join(log.read().splitlines()[-3:])
+
+    def _wayland_socket(self):
+        if self.sway.poll() is not None:
+            raise TestFailure(f"sway ended at once ({self.sway.returncode}): {self._log_tail()}")
+        names = [n for n in os.listdir(self.runtime) if n.startswith("wayland-") and not n.endswith(".lock")]
+        return names[0] if names else None
+
+    def _ipc_socket(self):
+        names = [n for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")]
+        return os.path.join(self.runtime, names[0]) if names else None
+
+    def _x_display(self):
+        # sway hands its own environment to what it runs: DISPLAY is XWayland's once it is up.
+        target = os.path.join(self.runtime, "display")
+        if not os.path.exists(target):
+            self.message("exec", f"test -n \"$DISPLAY\" && xdpyinfo >/dev/null 2>&1 && printenv DISPLAY > {target}.new "
+                                 f"&& mv {target}.new {target}", check_status=False)
+            time.sleep(0.1)
+        if os.path.exists(target) and os.path.getsize(target) > 0:
+            with open(target) as shown:
+                return shown.read().strip()
+        return None
+
+    def env(self, **extra):
+        """What a Wayland client of this compositor runs with."""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+        env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, HOME=self.runtime)
+        env.update(extra)
+        return env
+
+    def message(self, *words, check_status=True):
+        """swaymsg's answer, parsed; None when it failed and check_status is False."""
+        done = subprocess.run(["swaymsg", "-s", self.ipc, "-r", *words], capture_output=True, text=True, timeout=10)
+        if done.returncode != 0:
+            check(not check_status, f"swaymsg {' '.join(words)}: {done.stdout} {done.stderr}")
+            return None
+        return json.loads(done.stdout) if done.stdout.strip() else {}
+
+    def windows(self):
+        """Every window in the tree: (node, floating)."""
+        found = []
+
+        def walk(node, floating):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                found.append((node, floating))
+            for child in node.get("nodes", []):
+                walk(child, floating)
+            for child in node.get("floating_nodes", []):
+                walk(child, True)
+
+        walk(self.message("-t", "get_tree"), False)
+        return found
+
+    def screenshot(self, x, y, width, height):
+        """The output's pixels in that rectangle, as rows of (r, g, b), through grim."""
+        from PIL import Image
+        shot = os.path.join(self.runtime, "shot.png")
+        subprocess.run([*as_client(), "grim", "-g", f"{x},{y} {width}x{height}", shot], env=self.env(), check=True,
+                       timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with Image.open(shot) as image:
+            rgb = image.convert("RGB")
+            check(rgb.size == (width, height), f"grim gave {rgb.size}, not {(width, height)}")
+            data = rgb.tobytes()
+        os.remove(shot)
+        return [[tuple(data[(row * width + col) * 3:(row * width + col) * 3 + 3]) for col in range(width)] for row in range(height)]
+
+    def kill(self):
+        """The compositor goes away at once, as a crash would take it (SIGKILL to its group)."""
+        with _quiet():
+            os.killpg(self.sway.pid, signal.SIGKILL)
+        self.sway.wait()
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.close() if hasattr(process, "close") else None
+        if self.sway.poll() is None:
+            with _quiet():
+                os.killpg(self.sway.pid, signal.SIGTERM)
+            try:
+                self.sway.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                with _quiet():
+                    os.killpg(self.sway.pid, signal.SIGKILL)
+                self.sway.wait()
+        else:
+            with _quiet():  # XWayland, if sway left it behind
+                os.killpg(self.sway.pid, signal.SIGKILL)
+        self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+class _quiet:
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, traceback):
+        return kind is ProcessLookupError or kind is PermissionError
+
+
+class Keyboard:
+    """A virtual keyboard in the compositor's seat, with an xkb layout, by tests/wayland's tool."""
+
+    def __init__(self, compositor, tool, layout="us"):
+        self.process = subprocess.Popen([*as_client(), tool, layout], env=compositor.env(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, bufsize=1)
+        compositor.processes.append(self)
+        self._answer("ready")
+
+    def _answer(self, expected):
+        line = self.process.stdout.readline().strip()
+        if line != expected:
+            raise TestFailure(f"the virtual keyboard said {line!r}, not {expected!r}: {self.process.stderr.read() if self.process.poll() is not None else ''}")
+
+    def send(self, verb, name):
+        self.process.stdin.write(f"{verb} {name}\n")
+        self._answer("ok")
+
+    def press(self, name):
+        self.send("press", name)
+
+    def release(self, name):
+        self.send("release", name)
+
+    def chord(self, *names):
+        for name in names:
+            self.press(name)
+        for name in reversed(names):
+            self.release(name)
+
+    def close(self):
+        if self.process.poll() is None:
+            with _quiet():
+                self.process.stdin.write("quit\n")
+                self.process.stdin.close()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+X_KEYS = """
+import sys, time
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+x = display.Display(sys.argv[1])
+for word in sys.argv[2:]:
+    verb, name = word[0], word[1:]
+    code = x.keysym_to_keycode(XK.string_to_keysym(name))
+    xtest.fake_input(x, X.KeyPress if verb == "+" else X.KeyRelease, code)
+    x.sync()
+"""
+
+
+def x_chord(compositor, *names):
+    """XTEST keys into the compositor's XWayland, as its user (XWayland lets in no one else)."""
+    words = [f"+{n}" for n in names] + [f"-{n}" for n in reversed(names)]
+    subprocess.run([*as_client(), sys.executable, "-c", X_KEYS, compositor.x_display, *words], check=True, timeout=20,
+                   env={**compositor.env(), "DISPLAY": compositor.x_display})
+
+
+class Demo:
+    """One run of the demo in the compositor, as its user."""
+
+    def __init__(self, compositor, binary, env=None):
+        self.compositor = compositor
+        self.process = subprocess.Popen([*as_client(), binary], env=env or compositor.env(),
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        compositor.processes.append(self)
+        self.started_at = time.monotonic()
+        self._stderr = None
+
+    def window(self, timeout=10.0):
+        """The demo's node in the tree once it is mapped at its size."""
+        def found():
+            check(self.process.poll() is None, f"the demo ended early: {self.process.poll()} {self.stderr()}")
+            mine = [(node, floating) for node, floating in self.compositor.windows()
+                    if node.get("app_id") == "swirl" or (node.get("window_properties") or {}).get("class") == "swirl"]
+            return mine[0] if mine and mine[0][0].get("visible") else None
+
+        return wait_for(found, "no window appeared", timeout)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stays_running(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if not self.running():
+                return False
+            time.sleep(0.01)
+        return True
+
+    def wait_exit(self, timeout=5.0):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the demo did not end within {timeout} s")
+
+    def stderr(self):
+        if self.process.poll() is None:
+            return ""
+        if self._stderr is None:
+            self._stderr = self.process.stderr.read().decode(errors="replace")
+        return self._stderr
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.process.stderr.close()

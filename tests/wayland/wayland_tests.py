@@ -1,0 +1,291 @@
+# SPDX-License-Identifier: MIT
+"""The real demo on a headless Wayland compositor of its own (sway), natively and through the
+compositor's XWayland: python3 wayland_tests.py BINARY KEYBOARD_TOOL CASE [OUTPUT_DIR].
+
+One compositor per case, and a virtual keyboard in its seat before the demo starts (unless the
+case is about one that comes late): SDL 2.26 crashes on a seat whose keyboard came and went.
+"""
+
+import contextlib
+import os
+import signal
+import sys
+import time
+
+from harness.cases import Cases, Skip
+from harness.picture_match import RenderedSteps, closest_difference, exact_step
+from harness.png_pixels import write_png
+from harness.xharness import TestFailure, check
+
+from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
+
+BINARY = None
+KEYBOARD_TOOL = None
+OUTPUT = None
+# @wayland_test() declares a case; xwayland=True gives its compositor XWayland, keyboard=None
+# starts it with no keyboard in the seat, keyboard="de" with that layout.
+wayland_test = Cases()
+
+
+def ends_with_status_0(demo, what, timeout=5.0):
+    status = demo.wait_exit(timeout)
+    check(status == 0, f"{what}: exit status {status}: {demo.stderr()!r}")
+    check(demo.stderr() == "", f"{what}: the demo wrote to stderr: {demo.stderr()!r}")
+
+
+def started(compositor, **env):
+    demo = Demo(compositor, BINARY, env=compositor.env(**env) if env else None)
+    demo.node, demo.floating = demo.window()
+    return demo
+
+
+def on_x(compositor):
+    """The demo through XWayland: SDL 2 takes X11 whenever DISPLAY is set."""
+    return started(compositor, DISPLAY=compositor.x_display)
+
+
+def content(node):
+    """The window's content rectangle on the output: (x, y, width, height)."""
+    outer, inner = node["rect"], node["window_rect"]
+    return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
+
+
+def save(name, rows):
+    if OUTPUT:
+        write_png(os.path.join(OUTPUT, name + ".png"), rows)
+
+
+def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1):
+    """After `after` s, the screenshot of `area` is swirl-render's picture pixel for pixel. A
+    screenshot can fall inside a cycle's drawing: one more settles it."""
+    time.sleep(max(0.0, after - (time.monotonic() - demo.started_at)))
+    for _ in range(2):
+        rows = picture_of(compositor.screenshot(*area))
+        steps = exact_step(rows, pictures)
+        if steps is not None:
+            print(f"{name}: the picture equals swirl-render's after {steps} steps, 0 pixels differ")
+            return
+        time.sleep(0.05)
+    save(name, rows)
+    difference, steps = closest_difference(rows, pictures)
+    raise TestFailure(f"{name}: no rendered cycle equals the screenshot; the closest, after {steps} steps, differs in {difference} pixels")
+
+
+def whole_pixels(rows, scale):
+    """The picture of a screenshot showing each pixel as a scale × scale square; checks the squares."""
+    picture = [[rows[scale * y][scale * x] for x in range(320)] for y in range(200)]
+    for y in range(200 * scale):
+        row, source = rows[y], picture[y // scale]
+        check(all(row[x] == source[x // scale] for x in range(320 * scale)), f"screen row {y // scale} is not {scale} × {scale} squares")
+    return picture
+
+
+def floats_at_its_size(demo, what):
+    x, y, width, height = content(demo.node)
+    check(demo.floating, f"{what}: the window is tiled, not floating")
+    check((width, height) == (320, 200), f"{what}: the window is {width} × {height}")
+    return x, y, width, height
+
+
+def is_full_screen(compositor, demo):
+    node = [n for n, _ in compositor.windows() if n.get("pid") == demo.node["pid"]]
+    return node and node[0].get("fullscreen_mode") == 1 and content(node[0])[2:] == OUTPUT_SIZE
+
+
+def rendered_cycles():
+    """swirl-render's picture at the end of each of the first 1200 cycles: before the demo starts."""
+    with RenderedSteps() as rendered:
+        return rendered.pictures(120, 120, 1200)
+
+
+def window_and_full_screen_are_exact(compositor, demo, pictures, chord, name):
+    area = floats_at_its_size(demo, name)
+    equals_a_rendered_picture(compositor, demo, area, lambda rows: rows, pictures, f"{name}-window")
+    chord("Alt_L", "Return")
+    wait_for_state(lambda: is_full_screen(compositor, demo), f"{name}: Alt+Enter gave no full screen")
+    # 1280 × 800 is the picture 4 times over, edge to edge.
+    equals_a_rendered_picture(compositor, demo, (0, 0, *OUTPUT_SIZE), lambda rows: whole_pixels(rows, 4), pictures,
+                              f"{name}-full-screen", after=time.monotonic() - demo.started_at + 0.3)
+    chord("Alt_L", "Return")
+    wait_for_state(lambda: not is_full_screen(compositor, demo), f"{name}: Alt+Enter did not return to the window")
+    demo.node, demo.floating = demo.window()
+    floats_at_its_size(demo, f"{name} back from full screen")
+
+
+def wait_for_state(condition, message, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.02)
+    raise TestFailure(message)
+
+
+def ends_with_one_line(demo, since, within, what, naming):
+    try:
+        code = demo.wait_exit(within + 5)
+    except TestFailure:
+        raise TestFailure(f"{what}: still running {within + 5:.0f} s on")
+    took = time.monotonic() - since
+    message = demo.stderr()
+    check(code == 1, f"{what}: exit status {code}, not 1: {message!r}")
+    check(took <= within, f"{what}: took {took:.2f} s to end, more than {within} s")
+    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
+    check(naming in message, f"{what}: the message does not name {naming}: {message!r}")
+    print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
+
+
+# ---- native Wayland
+
+@wayland_test()
+def case_floats_exact_in_window_and_full_screen(compositor, keyboard):
+    """320 × 200, floating, title and app id swirl; the picture exact in the window and, after
+    Alt+Enter, in full screen; Alt+Enter again back to the window; a key ends it."""
+    pictures = rendered_cycles()
+    demo = started(compositor)
+    check(demo.node.get("app_id") == "swirl" and demo.node.get("name") == "swirl",
+          f"app id {demo.node.get('app_id')!r}, title {demo.node.get('name')!r}")
+    window_and_full_screen_are_exact(compositor, demo, pictures, keyboard.chord, "wayland")
+    keyboard.chord("q")
+    ends_with_status_0(demo, "q")
+
+
+KEYS_THAT_END_IT = [["a"], ["Escape"], ["Return"], ["F1"], ["Up"], ["Shift_L", "a"], ["Control_L", "c"], ["BackSpace"]]
+
+
+@wayland_test()
+def case_keys_end_it(compositor, keyboard):
+    for chord in KEYS_THAT_END_IT:
+        demo = started(compositor)
+        keyboard.chord(*chord)
+        ends_with_status_0(demo, "+".join(chord))
+
+
+@wayland_test()
+def case_keys_that_do_not_end_it(compositor, keyboard):
+    """Modifiers alone, Alt chords (right Alt on a layout where it is Alt), and Alt+Enter twice."""
+    demo = started(compositor)
+    for chord in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Alt_L", "a"], ["Alt_R", "a"], ["Alt_L", "F4"],
+                  ["Alt_L", "Return"], ["Alt_L", "Return"]):
+        keyboard.chord(*chord)
+        check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
+    keyboard.chord("q")
+    ends_with_status_0(demo, "q")
+
+
+@wayland_test(keyboard="de")
+def case_altgr_and_dead_keys_on_a_german_layout(compositor, keyboard):
+    """AltGr+q types @ and AltGr+e €: characters, which end it; AltGr alone and a dead key alone
+    do not; a dead key then a letter does (é)."""
+    for chord, ends in ((["ISO_Level3_Shift"], False), (["dead_acute"], False), (["ISO_Level3_Shift", "q"], True),
+                        (["ISO_Level3_Shift", "e"], True)):
+        demo = started(compositor)
+        keyboard.chord(*chord)
+        what = "+".join(chord)
+        if ends:
+            ends_with_status_0(demo, what)
+        else:
+            check(demo.stays_running(0.5), f"{what} ended the demo")
+            keyboard.chord("e")  # after the dead key: é
+            ends_with_status_0(demo, f"{what} then e")
+
+
+@wayland_test(keyboard=None)
+def case_letters_end_it_when_the_keyboard_comes_late(compositor, tool):
+    """The seat has no keyboard when the demo starts; one joins later: its letters still end it."""
+    demo = started(compositor)
+    keyboard = Keyboard(compositor, tool)
+    check(demo.stays_running(0.3), "a keyboard joining ended the demo")
+    keyboard.chord("a")
+    ends_with_status_0(demo, "a from a keyboard that came late")
+
+
+@wayland_test()
+def case_key_held_as_the_window_opens(compositor, keyboard):
+    """A key already down when the window opens is no keystroke, not even once released; the next is."""
+    keyboard.press("a")
+    demo = started(compositor)
+    check(demo.stays_running(0.7), "the key held as the window opened ended the demo")
+    keyboard.release("a")
+    check(demo.stays_running(0.3), "releasing the held key ended the demo")
+    keyboard.chord("b")
+    ends_with_status_0(demo, "b after the held key")
+
+
+@wayland_test()
+def case_close_request_and_signals_end_it(compositor, keyboard):
+    demo = started(compositor)
+    compositor.message('[app_id="swirl"] kill')
+    ends_with_status_0(demo, "swaymsg kill")
+    for stop in (signal.SIGINT, signal.SIGTERM):
+        demo = started(compositor)
+        demo.process.send_signal(stop)
+        ends_with_status_0(demo, stop.name)
+
+
+@wayland_test()
+def case_compositor_killed(compositor, keyboard):
+    demo = started(compositor)
+    check(demo.stays_running(0.3), "the demo ended early")
+    since = time.monotonic()
+    compositor.kill()
+    ends_with_one_line(demo, since, 3.0, "the compositor killed", compositor.socket)
+
+
+@wayland_test()
+def case_failures_name_the_wayland_display(compositor, keyboard):
+    """Asked for Wayland, a display that is not there is named, and not the X display beside it."""
+    demo = Demo(compositor, BINARY, env=compositor.env(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="wayland-77", DISPLAY=":76"))
+    ends_with_one_line(demo, demo.started_at, 5.0, "no such Wayland display", "wayland-77")
+    check(":76" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
+
+
+# ---- the same through the compositor's XWayland
+
+@wayland_test(xwayland=True)
+def case_xwayland_floats_exact_in_window_and_full_screen(compositor, keyboard):
+    pictures = rendered_cycles()
+    demo = on_x(compositor)
+    check((demo.node.get("window_properties") or {}).get("class") == "swirl", f"class {demo.node.get('window_properties')}")
+    window_and_full_screen_are_exact(compositor, demo, pictures, lambda *keys: x_chord(compositor, *keys), "xwayland")
+    x_chord(compositor, "q")
+    ends_with_status_0(demo, "q")
+
+
+@wayland_test(xwayland=True)
+def case_xwayland_keys_close_and_compositor_killed(compositor, keyboard):
+    for chord in (["a"], ["Escape"], ["Shift_L", "a"]):
+        demo = on_x(compositor)
+        x_chord(compositor, *chord)
+        ends_with_status_0(demo, "+".join(chord))
+    demo = on_x(compositor)
+    x_chord(compositor, "Alt_L", "a")
+    check(demo.stays_running(0.3), "Alt+a ended the demo")
+    compositor.message('[class="swirl"] kill')
+    ends_with_status_0(demo, "swaymsg kill")
+    demo = on_x(compositor)
+    since = time.monotonic()
+    compositor.kill()
+    ends_with_one_line(demo, since, 3.0, "the compositor killed", compositor.x_display)
+
+
+@contextlib.contextmanager
+def compositor_for(arguments, options):
+    """BINARY KEYBOARD_TOOL [OUTPUT_DIR]: the demo, the virtual keyboard tool, where failures' screenshots go."""
+    global BINARY, KEYBOARD_TOOL, OUTPUT
+    BINARY, KEYBOARD_TOOL = os.path.abspath(arguments[0]), os.path.abspath(arguments[1])
+    OUTPUT = arguments[2] if len(arguments) > 2 else None
+    if OUTPUT:
+        os.makedirs(OUTPUT, exist_ok=True)
+    if not os.path.exists(KEYBOARD_TOOL):
+        raise Skip("the virtual keyboard tool was not built (Debian: libwayland-dev, libxkbcommon-dev)")
+    compositor = Compositor(xwayland=options.get("xwayland", False))
+    try:
+        layout = options.get("keyboard", "us")
+        yield (compositor, Keyboard(compositor, KEYBOARD_TOOL, layout) if layout else KEYBOARD_TOOL)
+    finally:
+        compositor.close()
+
+
+if __name__ == "__main__":
+    sys.exit(wayland_test.main("BINARY KEYBOARD_TOOL CASE [OUTPUT_DIR]", compositor_for))
