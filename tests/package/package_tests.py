@@ -37,7 +37,8 @@ SHIPPED = {  # below the prefix; mode and the kind of file
     "share/doc/swirl/changelog.gz": 0o644,
 }
 # What the programs link, as Debian 12 names the packages.
-DEPENDS = {"libc6", "libgcc-s1", "libgif7", "libpng16-16", "libsdl2-2.0-0", "libstdc++6", "libx11-6"}
+DEPENDS = {"libc6", "libgcc-s1", "libgif7", "libpng16-16", "libsdl2-2.0-0", "libstdc++6", "libwayland-client0", "libx11-6",
+           "libxkbcommon0"}
 
 
 class Failure(AssertionError):
