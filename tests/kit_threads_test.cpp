@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/screen.h"
+#include "tests/skip.h"
 
 namespace swirl {
 namespace {
@@ -35,7 +36,7 @@ void injectCloseRequest() {
 }
 
 TEST(KitThreads, DrawingPollingAndEventsAtOnce) {
-    if (!openScreen()) GTEST_SKIP() << "no display";
+    SWIRL_SKIP_UNLESS(openScreen(), "no display");
     std::atomic<bool> running{true};
     std::thread injector([&running] {
         for (int i = 0; running.load(); ++i) {

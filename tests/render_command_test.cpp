@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/picture_files.h"
+#include "tests/skip.h"
 
 namespace swirl {
 namespace {
@@ -171,8 +172,14 @@ protected:
             if (name[0] == '.') return true;
         return false;
     }
-    void requireMountNamespaces() {
-        if (!canMakeMountNamespaces()) GTEST_SKIP() << "cannot make a mount namespace here (it needs root, as in CI)";
+};
+
+// The cases that mount: they need mount namespaces of their own (root, as in CI).
+class RenderInMountNamespaceTest : public RenderCommandTest {
+protected:
+    void SetUp() override {
+        RenderCommandTest::SetUp();
+        SWIRL_SKIP_UNLESS(canMakeMountNamespaces(), "cannot make a mount namespace here (it needs root, as in CI)");
     }
 };
 
@@ -285,8 +292,7 @@ TEST_F(RenderCommandTest, StoppedAnimationLeavesNoFile) {
 
 // --- Devices, a full disk, a read-only folder (each in a mount namespace of its own) -------------
 
-TEST_F(RenderCommandTest, DevicesAreWrittenThroughAndNeverReplaced) {
-    requireMountNamespaces();
+TEST_F(RenderInMountNamespaceTest, DevicesAreWrittenThroughAndNeverReplaced) {
     const Outcome outcome = inMountNamespace(R"(
         mount -t tmpfs -o size=1m,mode=755 swirl-test-dev /dev || exit 90
         for node in null:3 zero:5 random:8 urandom:9 full:7; do mknod -m 666 /dev/${node%:*} c 1 ${node#*:}; done
@@ -307,8 +313,7 @@ TEST_F(RenderCommandTest, DevicesAreWrittenThroughAndNeverReplaced) {
     EXPECT_EQ(readPng(at("piped.png")).pixels, pixelsOf(pageAfter(500)));
 }
 
-TEST_F(RenderCommandTest, FullDiskIsAFailureThatLeavesNoFile) {
-    requireMountNamespaces();
+TEST_F(RenderInMountNamespaceTest, FullDiskIsAFailureThatLeavesNoFile) {
     fs::create_directories(folder / "disk");
     const Outcome outcome = inMountNamespace(R"(
         mount -t tmpfs -o size=32k swirl-test-full "$2/disk" || exit 90
@@ -322,8 +327,7 @@ TEST_F(RenderCommandTest, FullDiskIsAFailureThatLeavesNoFile) {
                                "swirl-render: cannot write " + at("disk/a.gif") + ": No space left on device\n");
 }
 
-TEST_F(RenderCommandTest, ReadOnlyFolderIsAFailureEvenForRoot) {
-    requireMountNamespaces();
+TEST_F(RenderInMountNamespaceTest, ReadOnlyFolderIsAFailureEvenForRoot) {
     fs::create_directories(folder / "ro");
     { std::ofstream(folder / "ro" / "old.png") << "old"; }
     const Outcome outcome = inMountNamespace(R"(

@@ -1,19 +1,25 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Finds a python3 that has the Xlib module, which the window tests and the soak drive X with:
-# the first python3 on PATH may be one of the user's own without it.
+# Finds a python3 that has the Xlib and PIL modules, which the window tests, the soak and the
+# benchmarks drive X and read pictures with: the first python3 on PATH may be one of the user's
+# own without them. The one check for it: CMake runs this file to find the tests' python3.
 
-# Prints the path of the first python3 on PATH that can import Xlib; says what to install
-# and fails when none can.
+# Prints the path of the first python3 on PATH that can import Xlib and PIL; says what to
+# install and fails when none can.
 x_python() {
   local candidate candidates
   mapfile -t candidates < <(type -ap python3)
   for candidate in "${candidates[@]}"; do
-    if "$candidate" -c "import Xlib" 2>/dev/null; then
+    if "$candidate" -c "import Xlib, PIL" 2>/dev/null; then
       echo "$candidate"
       return 0
     fi
   done
-  echo "No python3 on PATH has the Xlib module (Debian: python3-xlib)." >&2
+  echo "No python3 on PATH has the Xlib and PIL modules (Debian: python3-xlib, python3-pil)." >&2
   return 1
 }
+
+# Run rather than sourced (as CMake does), it prints that path.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  x_python
+fi

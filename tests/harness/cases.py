@@ -24,6 +24,16 @@ def skipping_fails():
     return os.environ.get("CI", "").lower() == "true"
 
 
+def cannot_run(name, why):
+    """The exit code of a case, or of any test script, that cannot run here: skipped, or under CI
+    a failure. Every Python test decides it here, and tests/skip.h the same way for GoogleTest."""
+    if skipping_fails():
+        print(f"FAILED {name}: skipped under CI, where scripts/test installs what it needs: {why}")
+        return 1
+    print(f"SKIPPED {name}: {why}")
+    return SKIPPED
+
+
 class Cases:
     def __init__(self):
         self.declared = {}
@@ -54,11 +64,7 @@ class Cases:
                 given = stack.enter_context(setup(arguments, options))
                 case(*given)
         except Skip as why:
-            if skipping_fails():
-                print(f"FAILED {name}: skipped under CI, where scripts/test installs what it needs: {why}")
-                return 1
-            print(f"SKIPPED {name}: {why}")
-            return SKIPPED
+            return cannot_run(name, why)
         except AssertionError as failure:  # TestFailure and the harness's checks
             print(f"FAILED {name}: {failure}")
             return 1

@@ -9,6 +9,7 @@ import os
 import random
 import select
 import selectors
+import shutil
 import socket
 import struct
 import subprocess
@@ -17,6 +18,8 @@ import time
 
 from Xlib import X, XK, Xatom, display, protocol
 from Xlib.ext import xtest
+
+from harness.cases import Skip
 
 XK.load_keysym_group("xkb")  # ISO_Level3_Shift, the dead keys
 
@@ -30,6 +33,18 @@ def check(condition, message):
         raise TestFailure(message)
 
 
+# The programs the harness runs besides the demo, and the Debian packages that have them.
+PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xauth": "xauth", "setxkbmap": "x11-xkb-utils"}
+
+
+def program(name):
+    """The path of a program the harness runs, found on PATH: a case without it cannot run."""
+    path = shutil.which(name)
+    if path is None:
+        raise Skip(f"{name} is not installed (Debian: {PACKAGES[name]})")
+    return path
+
+
 class XServer:
     """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
     connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
@@ -38,27 +53,43 @@ class XServer:
 
     def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None,
                  extra_args=()):
+        # Every program looked up before any starts: a case that cannot run leaves nothing behind.
+        xvfb = program("Xvfb")
+        manager = program("openbox") if window_manager else None
+        if auth_file:
+            program("xauth")
         self.processes = []
+        try:  # what started is ended, whatever goes wrong on the way
+            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file, extra_args)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file, extra_args):
         read_end, write_end = os.pipe()
         options = ["-listen", "tcp"] if listen_tcp else ["-nolisten", "tcp"]
         cookie = os.urandom(16).hex()
-        if auth_file:
-            self._add_cookie(auth_file, ":0", cookie)  # the server takes every cookie of the file
-            options += ["-auth", auth_file]
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options, *extra_args],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(xvfb)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            check(ready, "Xvfb did not start")
-            chunk = os.read(read_end, 16)
-            check(chunk, "Xvfb ended before it said its display")
-            number += chunk
-        os.close(read_end)
+        try:
+            if auth_file:
+                self._add_cookie(auth_file, ":0", cookie)  # the server takes every cookie of the file
+                options += ["-auth", auth_file]
+            self.processes.append(subprocess.Popen(
+                [xvfb, "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options, *extra_args],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + 10
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                check(ready, "Xvfb did not start")
+                chunk = os.read(read_end, 16)
+                check(chunk, "Xvfb ended before it said its display")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
         self.number = int(number.decode().strip())
         self.name = f":{self.number}"
         if auth_file:
@@ -72,10 +103,16 @@ class XServer:
         else:
             self.x = display.Display(self.name)
         self.root = self.x.screen().root
-        if window_manager:
-            self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+        if manager:
+            self.processes.append(subprocess.Popen([manager, "--sm-disable"], env=self.env(),
                                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             self.wait_for(self.window_manager_running, "the window manager did not start")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
 
     def window_manager_running(self):
         """True once the manager manages new windows: a probe window of ours gets framed and shown."""
@@ -135,12 +172,12 @@ class XServer:
 
     @staticmethod
     def _add_cookie(path, name, cookie):
-        subprocess.run(["xauth", "-f", path, "add", name, ".", cookie], check=True, timeout=10,
+        subprocess.run([program("xauth"), "-f", path, "add", name, ".", cookie], check=True, timeout=10,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def set_layout(self, layout):
         """Gives this server's keyboard another layout (setxkbmap de) and reads its key map anew."""
-        subprocess.run(["setxkbmap", "-display", self.name, layout], check=True, timeout=10)
+        subprocess.run([program("setxkbmap"), "-display", self.name, layout], check=True, timeout=10)
         # The key map of the old connection is stale. The new one comes first: with no client
         # left, the server would reset, layout and all.
         stale, self.x = self.x, display.Display(self.name)

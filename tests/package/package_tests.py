@@ -18,7 +18,7 @@ import sys
 import tempfile
 import zipfile
 
-from harness.cases import Cases
+from harness.cases import Cases, Skip
 from harness.png_pixels import read_png
 
 # @package_test() declares a case; each gets a temporary folder of its own.
@@ -301,13 +301,15 @@ def case_lintian(temporary):
 def case_installed_window(temporary):
     """The packaged swirl, and one that cmake --install put in a prefix, each show their window
     with the icon and end on a key with status 0."""
-    from harness.xharness import Demo, XServer
+    try:
+        from harness.xharness import Demo, XServer
+    except ImportError as missing:  # the plain python3 of the package tests may have no Xlib
+        raise Skip(f"{missing} (Debian: python3-xlib)")
 
     prefix = os.path.join(temporary, "prefix")
     result = run(["cmake", "--install", ENV["SWIRL_BUILD_DIR"], "--prefix", prefix])
     check(result.returncode == 0, f"cmake --install failed: {result.stderr}")
-    server = XServer()
-    try:
+    with XServer() as server:
         for root in (os.path.join(extracted_root(), "usr"), prefix):
             demo = Demo(server, os.path.join(root, "bin/swirl"))
             demo.find_window()
@@ -321,8 +323,6 @@ def case_installed_window(temporary):
             server.chord("q")
             status = demo.wait_exit(5)
             check(status == 0, f"{root}: exit status {status}: {demo.stderr()}")
-    finally:
-        server.close()
 
 
 @package_test()

@@ -21,7 +21,7 @@ import time
 
 from Xlib import X, protocol
 
-from harness.cases import Cases
+from harness.cases import Cases, Skip, cannot_run
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
 from harness.png_pixels import read_png, write_png
 from harness.xharness import Demo, TestFailure, XServer, check
@@ -298,17 +298,19 @@ def case_window_shows_the_page(server, wine):
 def make_prefix(folder):
     """A fresh prefix: wineboot with a display of its own, then wait for its wineserver to end."""
     shutil.rmtree(folder, ignore_errors=True)
-    server = XServer()
-    env = wine_environment(server, folder)
     try:
-        started = time.monotonic()
-        subprocess.run([tool("wineboot"), "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=True, timeout=180)
-        subprocess.run([tool("wineserver"), "-w"], env=env, timeout=60)
-        print(f"made the Wine prefix {folder} in {time.monotonic() - started:.1f} s")
-    finally:
-        end_wineserver(env)
-        server.close()
+        with XServer() as server:
+            env = wine_environment(server, folder)
+            try:
+                started = time.monotonic()
+                subprocess.run([tool("wineboot"), "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               check=True, timeout=180)
+                subprocess.run([tool("wineserver"), "-w"], env=env, timeout=60)
+                print(f"made the Wine prefix {folder} in {time.monotonic() - started:.1f} s")
+            finally:
+                end_wineserver(env)
+    except Skip as why:
+        return cannot_run("prefix", why)
     return 0
 
 
@@ -323,15 +325,12 @@ def wine_in_x_server(arguments, options):
     if not options.get("display", True):
         yield (None, None)
         return
-    server = XServer()
-    try:
+    with XServer() as server:
         wine = Wine(server, template)
         try:
             yield (server, wine)
         finally:
             wine.close()
-    finally:
-        server.close()
 
 
 if __name__ == "__main__":
