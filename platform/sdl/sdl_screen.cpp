@@ -327,7 +327,7 @@ bool openScreen() {
     k.startState = StartState::starting;
     k.windowThreadEnded = false;
     openWakeUp(k.eventWait);
-    nameWaylandApp();
+    prepareWaylandEnvironment();
     // A stop signal ends the demo as a close request would, at its next step (see pollKey).
     catchStopSignals(k.eventWait.wakeWrite);
     try {

@@ -12,9 +12,13 @@ std::string waylandDisplayName() {
     return name != nullptr && *name != '\0' ? name : "wayland-0";
 }
 
-void nameWaylandApp() {
+void prepareWaylandEnvironment() {
     // SDL takes the app id from the executable's name unless told: the desktop entry is swirl's.
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "swirl", 0);
+    // Without a GPU, Mesa draws on as many threads as there are cores, and their hand-offs cost
+    // more than a 320 × 200 picture does to draw: on the calling thread, 2.6 times less in the
+    // window and 2.6 times less in full screen (bench/wayland_cost.py). No effect on a GPU.
+    SDL_setenv("LP_NUM_THREADS", "0", 0);
 }
 
 bool onWayland() {
@@ -24,7 +28,8 @@ bool onWayland() {
 
 void chooseWaylandWayToScreen() {
     // SDL 2 has no window framebuffer on Wayland, only one through a renderer's texture; of those
-    // on offer, OpenGL ES 2 costs least (bench/wayland_cost.py).
+    // on offer, OpenGL ES 2 costs least (bench/wayland_cost.py). SDL_FRAMEBUFFER_ACCELERATION
+    // in the environment still picks another.
     if (onWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengles2");
 }
 

@@ -18,9 +18,9 @@ struct WaylandSide {
     WaylandSeat* seat = nullptr;
 };
 
-// Before the window thread starts (this sets an environment variable): the app id the desktop
-// entry names.
-void nameWaylandApp();
+// Before the window thread starts (this sets environment variables, where the person has not):
+// the app id the desktop entry names, and Mesa's software renderer on one thread.
+void prepareWaylandEnvironment();
 // True when SDL has chosen its Wayland driver.
 bool onWayland();
 // After SDL has started and before the window surface is made: the cheapest way to the screen
