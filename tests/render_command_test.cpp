@@ -337,8 +337,8 @@ TEST_F(RenderInMountNamespaceTest, ReadOnlyFolderIsAFailureEvenForRoot) {
     )", folder);
     ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
     EXPECT_EQ(outcome.out, "new: 1\nold: 1\n");
-    const std::string message = "swirl-render: cannot create a file in " + at("ro") + ": Read-only file system\n";
-    EXPECT_EQ(outcome.err, message + message);
+    EXPECT_EQ(outcome.err, "swirl-render: cannot write " + at("ro/new.png") + ": Read-only file system\n" +
+                               "swirl-render: cannot write " + at("ro/old.png") + ": Read-only file system\n");
     EXPECT_EQ(fileBytes(folder / "ro" / "old.png"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/picture_files.h"
+#include "tools/picture_format.h"
 #include "tools/progress.h"
 #include "tools/render.h"
 #include "tools/render_options.h"
@@ -63,26 +64,33 @@ TEST(RenderOptions, EveryFormOfEveryOption) {
         int64_t steps, every, count;
         int scale;
         std::string output;
-        bool gif;
+        PictureFormat format;
         int delayMs;
         bool quiet;
     };
     const Case cases[] = {
-        {{"--steps", "10", "-o", "f.png"}, 10, 0, 1, 1, "f.png", false, 100, false},
-        {{"--steps=10", "--output=f.png"}, 10, 0, 1, 1, "f.png", false, 100, false},
-        {{"--steps=10", "--output", "f.png"}, 10, 0, 1, 1, "f.png", false, 100, false},
-        {{"--steps", "10", "-of.png"}, 10, 0, 1, 1, "f.png", false, 100, false},
-        {{"--steps", "10", "-o", "f.png", "--"}, 10, 0, 1, 1, "f.png", false, 100, false},
-        {{"-o", "-", "--steps", "10"}, 10, 0, 1, 1, "-", false, 100, false},
-        {{"--steps", "10", "-o", "-dash.png"}, 10, 0, 1, 1, "-dash.png", false, 100, false},
-        {{"--steps", "5", "--steps", "7", "-o", "f.png"}, 7, 0, 1, 1, "f.png", false, 100, false},  // the last one counts
-        {{"--cycles", "3", "--scale", "2", "-o", "f.png"}, 360, 0, 1, 2, "f.png", false, 100, false},
-        {{"--cycles=3", "--scale=8", "-q", "-o", "f.png"}, 360, 0, 1, 8, "f.png", false, 100, true},
-        {{"--steps", "1", "--quiet", "-o", "f.png"}, 1, 0, 1, 1, "f.png", false, 100, true},
-        {{"--every", "40", "--count", "3", "-o", "f%d.png"}, 40, 40, 3, 1, "f%d.png", false, 100, false},
-        {{"--steps=7", "--every=40", "--count=3", "-o", "f%d.png"}, 7, 40, 3, 1, "f%d.png", false, 100, false},
-        {{"--every=40", "--count=3", "--gif=a.gif", "--delay=50"}, 40, 40, 3, 1, "a.gif", true, 50, false},
-        {{"--steps", "9", "--gif", "-", "--delay", "655350"}, 9, 0, 1, 1, "-", true, 655350, false},
+        {{"--steps", "10", "-o", "f.png"}, 10, 0, 1, 1, "f.png", PictureFormat::Png, 100, false},
+        {{"--steps=10", "--output=f.png"}, 10, 0, 1, 1, "f.png", PictureFormat::Png, 100, false},
+        {{"--steps=10", "--output", "f.png"}, 10, 0, 1, 1, "f.png", PictureFormat::Png, 100, false},
+        {{"--steps", "10", "-of.png"}, 10, 0, 1, 1, "f.png", PictureFormat::Png, 100, false},
+        {{"--steps", "10", "-o", "f.png", "--"}, 10, 0, 1, 1, "f.png", PictureFormat::Png, 100, false},
+        {{"-o", "-", "--steps", "10"}, 10, 0, 1, 1, "-", PictureFormat::Png, 100, false},
+        {{"--steps", "10", "-o", "-dash.png"}, 10, 0, 1, 1, "-dash.png", PictureFormat::Png, 100, false},
+        {{"--steps", "5", "--steps", "7", "-o", "f.png"}, 7, 0, 1, 1, "f.png", PictureFormat::Png, 100, false},  // the last one counts
+        {{"--cycles", "3", "--scale", "2", "-o", "f.png"}, 360, 0, 1, 2, "f.png", PictureFormat::Png, 100, false},
+        {{"--cycles=3", "--scale=8", "-q", "-o", "f.png"}, 360, 0, 1, 8, "f.png", PictureFormat::Png, 100, true},
+        {{"--steps", "1", "--quiet", "-o", "f.png"}, 1, 0, 1, 1, "f.png", PictureFormat::Png, 100, true},
+        {{"--every", "40", "--count", "3", "-o", "f%d.png"}, 40, 40, 3, 1, "f%d.png", PictureFormat::Png, 100, false},
+        {{"--steps=7", "--every=40", "--count=3", "-o", "f%d.png"}, 7, 40, 3, 1, "f%d.png", PictureFormat::Png, 100, false},
+        {{"--every=40", "--count=3", "--gif=a.gif", "--delay=50"}, 40, 40, 3, 1, "a.gif", PictureFormat::Gif, 50, false},
+        {{"--steps", "9", "--gif", "-", "--delay", "655350"}, 9, 0, 1, 1, "-", PictureFormat::Gif, 655350, false},
+        // The name's extension chooses the format, in any letter case.
+        {{"--steps", "9", "-o", "a.gif"}, 9, 0, 1, 1, "a.gif", PictureFormat::Gif, 100, false},
+        {{"--steps", "9", "-o", "A.GIF", "--delay", "30"}, 9, 0, 1, 1, "A.GIF", PictureFormat::Gif, 30, false},
+        {{"--every", "40", "--count", "3", "-o", "f-%d.gif"}, 40, 40, 3, 1, "f-%d.gif", PictureFormat::Gif, 100, false},
+        {{"--steps", "9", "-o", "P.PNG"}, 9, 0, 1, 1, "P.PNG", PictureFormat::Png, 100, false},
+        {{"--steps", "9", "-o", "picture.data"}, 9, 0, 1, 1, "picture.data", PictureFormat::Png, 100, false},
+        {{"--steps", "9", "--gif", "animation"}, 9, 0, 1, 1, "animation", PictureFormat::Gif, 100, false},
     };
     for (const Case& c : cases) {
         const auto parsed = parseRenderOptions(c.args);
@@ -93,10 +101,10 @@ TEST(RenderOptions, EveryFormOfEveryOption) {
         EXPECT_EQ(o.count, c.count) << c.args[0];
         EXPECT_EQ(o.scale, c.scale) << c.args[0];
         EXPECT_EQ(o.output, c.output) << c.args[0];
-        EXPECT_EQ(o.gif, c.gif) << c.args[0];
+        EXPECT_EQ(o.format, c.format) << c.args[0];
         EXPECT_EQ(o.delayMs, c.delayMs) << c.args[0];
         EXPECT_EQ(o.quiet, c.quiet) << c.args[0];
-        EXPECT_EQ(o.frames.has_value(), c.every != 0 && !c.gif) << c.args[0];
+        EXPECT_EQ(o.frames.has_value(), c.every != 0 && c.format == PictureFormat::Png) << c.args[0];
     }
 }
 
@@ -144,8 +152,17 @@ TEST_F(RenderTest, BadInputIsRefusedWithTheUsageAndWritesNothing) {
         {{"--steps", "5", "--", "-o", png}, "unexpected argument '-o' after --"},
         {{"--steps", "5", "-o"}, "--output: 1 required FILE missing"},
         {{"--steps", "5", "-o", ""}, "the output name is empty"},
+        // An empty value after = is no cue to take the next argument as the name.
+        {{"--steps", "5", "--output=", "--quiet"}, "the output name is empty (--output=)"},
+        {{"--steps", "5", "--gif=", png}, "the output name is empty (--gif=)"},
+        {{"--steps=", "5", "-o", png}, "--steps: the value after = is empty"},
+        // A picture format it does not write, named by the extension.
+        {{"--steps", "5", "-o", at("p.jpg")}, at("p.jpg") + ": swirl-render does not write .jpg pictures; it writes PNG (.png) and GIF (.gif)"},
+        {{"--steps", "5", "-o", at("p.WebP")}, "does not write .WebP pictures"},
+        {{"--every", "5", "--count", "2", "-o", at("f-%d.tiff")}, "does not write .tiff pictures"},
+        {{"--steps", "5", "--gif", png}, "--gif writes a GIF, but " + png + " is named as PNG"},
         {{"--steps", "5", "-o", png, "--gif", at("a.gif")}, "--output excludes --gif"},
-        {{"--steps", "5", "--delay", "50", "-o", png}, "--delay requires --gif"},
+        {{"--steps", "5", "--delay", "50", "-o", png}, "--delay requires --gif or a GIF's name"},
         {{"--every", "5", "-o", at("f-%d.png")}, "--every requires --count"},
         {{"--count", "5", "-o", at("f-%d.png")}, "--count requires --every"},
         {{"--every", "5", "--count", "2", "-o", "-"}, "-o - writes one picture to standard output, not --count 2"},
@@ -301,7 +318,7 @@ TEST_F(RenderTest, DirectoryIsRefusedAsBadUsage) {
 
 TEST_F(RenderTest, MissingFolderIsAFailureWithItsCause) {
     EXPECT_EQ(render({"--steps", "5", "-o", at("missing/p.png")}), 1);
-    EXPECT_EQ(err.str(), "swirl-render: cannot create a file in " + at("missing") + ": No such file or directory\n");
+    EXPECT_EQ(err.str(), "swirl-render: cannot write " + at("missing/p.png") + ": No such file or directory\n");
     EXPECT_TRUE(namesLeft().empty());
 }
 
@@ -352,11 +369,23 @@ TEST(ProgressLine, SaysStepsPercentageSpeedAndTimeLeft) {
         // --cycles 99999999999: days of work
         {24'000'000, 11'999'999'999'880, 1.0, "[               ] 0%  24.0 M of 12.00 T steps  24.0 M/s  5 days 18 h left"},
         {48'000'000, 48'000'000, 2.0, "[###############] 100%  48.0 M of 48.0 M steps  24.0 M/s  0 s left"},
+        // Short runs in the unit that fits them.
+        {25'000, 100'000, 0.5, "[###            ] 25%  25.0 k of 100.0 k steps  50.0 k/s  2 s left"},
+        {400, 1'000, 0.5, "[######         ] 40%  400 of 1.0 k steps  800/s  1 s left"},
     };
-    for (const auto& [done, total, seconds, line] : cases) {
-        EXPECT_EQ(progressLine(done, total, seconds), line);
-        EXPECT_LE(line.size(), 80u);
-    }
+    for (const auto& [done, total, seconds, line] : cases) EXPECT_EQ(progressLine(done, total, seconds), line);
+}
+
+TEST(ProgressLine, CountsFramesWithEvery) {
+    const std::tuple<int64_t, int64_t, double, int64_t, int64_t, std::string> cases[] = {
+        {11'900'000, 50'000'000, 1.0, 120, 500, "[###            ] 23%  frame 120 of 500  11.9 M steps/s  4 s left"},
+        {60'000, 60'000, 1.0, 3, 3, "[###############] 100%  frame 3 of 3  60.0 k steps/s  0 s left"},
+        {24'000'000, 24'000'000'000, 1.0, 1'234'567, 2'000'000'000, "[               ] 0%  frame 1.2 M of 2.00 G  24.0 M steps/s  16 min 39 s left"},
+        // Weeks of frames: no room for the bar within 80 columns.
+        {24'000'000, 1'125'899'906'842'624, 1.0, 1'000'000, 1'125'899'906'842'624,
+         "0%  frame 1.0 M of 1125.90 T  24.0 M steps/s  542 days 23 h left"},
+    };
+    for (const auto& [done, total, seconds, frame, frames, line] : cases) EXPECT_EQ(progressLine(done, total, seconds, frame, frames), line);
 }
 
 }  // namespace

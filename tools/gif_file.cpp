@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The animated GIF, built in memory frame by frame through giflib.
+// The animated GIF writer, frame by frame through giflib.
 #include "tools/gif_file.h"
+
+#include <gif_lib.h>
 
 namespace swirl {
 
 namespace {
 
+// giflib writes through this callback into whatever vector the current call was given.
 int collectBytes(GifFileType* gif, const GifByteType* data, int length) {
-    auto& bytes = *static_cast<std::vector<uint8_t>*>(gif->UserData);
+    auto& bytes = **static_cast<std::vector<uint8_t>**>(gif->UserData);
     bytes.insert(bytes.end(), data, data + length);
     return length;
 }
@@ -15,12 +18,6 @@ int collectBytes(GifFileType* gif, const GifByteType* data, int length) {
 std::string giflibError(int code) {
     const char* text = GifErrorString(code);
     return std::string("giflib: ") + (text != nullptr ? text : "error " + std::to_string(code));
-}
-
-std::optional<std::string> failed(GifAnimation& animation) {
-    const int code = animation.gif->Error;
-    discardGif(animation);
-    return giflibError(code);
 }
 
 // The application extension that makes browsers and viewers loop the animation for ever.
@@ -31,67 +28,83 @@ bool putLoopForever(GifFileType* gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+struct GifWriter final : PictureWriter {
+    GifFileType* gif = nullptr;
+    std::vector<uint8_t>* into = nullptr;  // where collectBytes puts them; giflib keeps this one's address
+    int scale;
+    int delayHundredths;
+
+    explicit GifWriter(const PictureSettings& settings) : scale(settings.scale), delayHundredths(settings.delayMs / 10) {}
+    ~GifWriter() override { discard(); }
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    void discard() {
+        if (gif == nullptr) return;
+        std::vector<uint8_t> unused;
+        into = &unused;
+        int error = 0;
+        EGifCloseFile(gif, &error);
+        gif = nullptr;
+    }
+    std::optional<std::string> failed() {
+        const int code = gif->Error;
+        discard();
+        return giflibError(code);
+    }
+
+    std::optional<std::string> start(std::vector<uint8_t>& bytes) override {
+        into = &bytes;
+        int error = 0;
+        gif = EGifOpen(&into, collectBytes, &error);
+        if (gif == nullptr) return giflibError(error);
+        EGifSetGifVersion(gif, true);  // GIF89a: delays and looping
+        if (EGifPutScreenDesc(gif, kScreenWidth * scale, kScreenHeight * scale, 8, 0, nullptr) != GIF_OK || !putLoopForever(gif))
+            return failed();
+        return std::nullopt;
+    }
+
+    std::optional<std::string> addFrame(const Framebuffer& frame, std::vector<uint8_t>& bytes) override {
+        into = &bytes;
+        GraphicsControlBlock timing{};
+        timing.DisposalMode = DISPOSE_DO_NOT;
+        timing.DelayTime = delayHundredths;
+        timing.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        const size_t extensionLength = EGifGCBToExtension(&timing, extension);
+        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionLength), extension) != GIF_OK) return failed();
+
+        GifColorType colours[kPaletteSize];
+        for (size_t i = 0; i < kPaletteSize; ++i) colours[i] = {frame.palette[i].red, frame.palette[i].green, frame.palette[i].blue};
+        ColorMapObject* palette = GifMakeMapObject(kPaletteSize, colours);
+        if (palette == nullptr) {
+            discard();
+            return giflibError(E_GIF_ERR_NOT_ENOUGH_MEM);
+        }
+        const int width = kScreenWidth * scale;
+        const int height = kScreenHeight * scale;
+        const bool described = EGifPutImageDesc(gif, 0, 0, width, height, false, palette) == GIF_OK;
+        GifFreeMapObject(palette);  // the writer keeps a copy of its own
+        if (!described) return failed();
+
+        std::vector<uint8_t> pixels = scaledPixels(frame, scale);
+        for (int y = 0; y < height; ++y)
+            if (EGifPutLine(gif, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width) != GIF_OK) return failed();
+        return std::nullopt;
+    }
+
+    std::optional<std::string> finish(std::vector<uint8_t>& bytes) override {
+        into = &bytes;
+        int error = 0;
+        const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
+        gif = nullptr;  // freed even when closing fails
+        if (!closed) return giflibError(error);
+        return std::nullopt;
+    }
+};
+
 }  // namespace
 
-std::optional<std::string> startGif(GifAnimation& animation, int scale, int delayHundredths) {
-    animation.bytes = std::make_unique<std::vector<uint8_t>>();
-    animation.scale = scale;
-    animation.delayHundredths = delayHundredths;
-    int error = 0;
-    animation.gif = EGifOpen(animation.bytes.get(), collectBytes, &error);
-    if (animation.gif == nullptr) return giflibError(error);
-    EGifSetGifVersion(animation.gif, true);  // GIF89a: delays and looping
-    if (EGifPutScreenDesc(animation.gif, kScreenWidth * scale, kScreenHeight * scale, 8, 0, nullptr) != GIF_OK ||
-        !putLoopForever(animation.gif))
-        return failed(animation);
-    return std::nullopt;
-}
-
-std::optional<std::string> addGifFrame(GifAnimation& animation, const Framebuffer& frame) {
-    GraphicsControlBlock timing{};
-    timing.DisposalMode = DISPOSE_DO_NOT;
-    timing.DelayTime = animation.delayHundredths;
-    timing.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    const size_t extensionLength = EGifGCBToExtension(&timing, extension);
-    if (EGifPutExtension(animation.gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionLength), extension) != GIF_OK)
-        return failed(animation);
-
-    GifColorType colours[kPaletteSize];
-    for (size_t i = 0; i < kPaletteSize; ++i) colours[i] = {frame.palette[i].red, frame.palette[i].green, frame.palette[i].blue};
-    ColorMapObject* palette = GifMakeMapObject(kPaletteSize, colours);
-    if (palette == nullptr) {
-        discardGif(animation);
-        return giflibError(E_GIF_ERR_NOT_ENOUGH_MEM);
-    }
-    const int scale = animation.scale;
-    const int width = kScreenWidth * scale;
-    const bool described = EGifPutImageDesc(animation.gif, 0, 0, width, kScreenHeight * scale, false, palette) == GIF_OK;
-    GifFreeMapObject(palette);  // the writer keeps a copy of its own
-    if (!described) return failed(animation);
-
-    std::vector<GifPixelType> line(static_cast<size_t>(width));
-    for (int y = 0; y < kScreenHeight * scale; ++y) {
-        const auto& source = frame.pixels[static_cast<size_t>(y / scale)];
-        for (int x = 0; x < width; ++x) line[static_cast<size_t>(x)] = source[static_cast<size_t>(x / scale)];
-        if (EGifPutLine(animation.gif, line.data(), width) != GIF_OK) return failed(animation);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> finishGif(GifAnimation& animation) {
-    int error = 0;
-    const bool closed = EGifCloseFile(animation.gif, &error) == GIF_OK;
-    animation.gif = nullptr;  // freed even when closing fails
-    if (!closed) return giflibError(error);
-    return std::nullopt;
-}
-
-void discardGif(GifAnimation& animation) {
-    if (animation.gif == nullptr) return;
-    int error = 0;
-    EGifCloseFile(animation.gif, &error);
-    animation.gif = nullptr;
-}
+std::unique_ptr<PictureWriter> makeGifWriter(const PictureSettings& settings) { return std::make_unique<GifWriter>(settings); }
 
 }  // namespace swirl

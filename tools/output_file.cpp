@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Writing a picture where its name says: a temporary file renamed into place, or straight onto a device.
+// Writing a picture where its name says: a temporary file renamed into place, the file in place, a descriptor or a device.
 #include "tools/output_file.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "tools/stop_signals.h"
+#include "tools/stop_cleanup.h"
 
 namespace swirl {
 
@@ -27,6 +27,8 @@ Failure systemFailure(const std::string& what, int error) {
     return {kStatusFailed, what + ": " + std::strerror(error)};
 }
 
+Failure cannotWrite(const std::string& name, int error) { return systemFailure("cannot write " + name, error); }
+
 // Whether a call that failed with `error` should simply be made again.
 bool interruptedByOtherSignal(int error) { return error == EINTR && stopSignal() == 0; }
 
@@ -35,41 +37,83 @@ std::string folderOf(const std::string& path) {
     return parent.empty() ? "." : parent.string();
 }
 
-// The name a chain of symbolic links ends at (`name` itself when it is no link), so that the
-// file a link points to is the one replaced, and the link stays as it was.
-std::variant<std::string, Failure> endOfLinks(const std::string& name) {
+// The descriptor number when `path` is an entry of this process's own /proc/PID/fd (reached as
+// /dev/fd/N, /proc/self/fd/N or /proc/thread-self/fd/N).
+std::optional<int> ownDescriptorEntry(const fs::path& path) {
+    const std::string number = path.filename().string();
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    char* resolved = realpath(folderOf(path.string()).c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    const std::string folder = resolved;
+    free(resolved);
+    const std::string pid = std::to_string(getpid());
+    if (folder != "/proc/" + pid + "/fd" && folder != "/proc/" + pid + "/task/" + pid + "/fd") return std::nullopt;
+    return std::stoi(number);
+}
+
+struct LinkEnd {
+    std::string path;  // where the chain of symbolic links ends (the name itself when it is no link)
+    std::optional<int> descriptor;  // or the open descriptor it names
+};
+
+// Follows the links one by one, so that the file a link points to is the one replaced and the
+// link stays as it was; a link into /proc/self/fd stands for the descriptor, not for the file
+// the descriptor happens to be open on.
+std::variant<LinkEnd, Failure> endOfLinks(const std::string& name) {
     fs::path path = name;
     for (int hops = 0; hops < 40; ++hops) {
+        if (auto descriptor = ownDescriptorEntry(path)) return LinkEnd{path.string(), descriptor};
         struct stat status {};
         if (lstat(path.c_str(), &status) != 0) {
-            if (errno == ENOENT) return path.string();
-            return systemFailure("cannot open " + name, errno);
+            if (errno == ENOENT) return LinkEnd{path.string(), std::nullopt};
+            return cannotWrite(name, errno);
         }
-        if (!S_ISLNK(status.st_mode)) return path.string();
+        if (!S_ISLNK(status.st_mode)) return LinkEnd{path.string(), std::nullopt};
         std::error_code error;
         const fs::path link = fs::read_symlink(path, error);
         if (error) return Failure{kStatusFailed, "cannot follow the link " + path.string() + ": " + error.message()};
         path = link.is_absolute() ? link : path.parent_path() / link;
     }
-    return systemFailure("cannot open " + name, ELOOP);
+    return cannotWrite(name, ELOOP);
 }
 
-// A new file beside `target` with the mode that the finished file should have.
-std::variant<OutputFile, Failure> replacingFile(const std::string& name, const std::string& target, std::optional<mode_t> keptMode) {
-    const std::string folder = folderOf(target);
-    std::string temporary = folder + "/." + fs::path(target).filename().string() + ".XXXXXX";
-    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return systemFailure("cannot create a file in " + folder, errno);
-    mode_t mode = 0;
-    if (keptMode) {
-        mode = *keptMode;
-    } else {
-        const mode_t mask = umask(0);  // a new file's usual mode, not mkstemp's private one
-        umask(mask);
-        mode = 0666 & ~mask;
+// What stands at an output's name.
+struct StandardOutput {};
+struct OpenDescriptor { int number; };
+struct WrittenThrough { struct stat status; };  // a device, FIFO or socket
+struct RegularFile { std::string target; struct stat status; };
+struct NewFile { std::string target; };
+using Destination = std::variant<StandardOutput, OpenDescriptor, WrittenThrough, RegularFile, NewFile, Failure>;
+
+Destination destinationOf(const std::string& name) {
+    if (name == "-") return StandardOutput{};
+    const std::string asFile = "name a file to write, such as " + (fs::path(name) / "picture.png").string();
+    if (name.back() == '/') return Failure{kStatusUsage, name + " names a folder: " + asFile};
+    auto end = endOfLinks(name);
+    if (auto* failure = std::get_if<Failure>(&end)) return *failure;
+    const LinkEnd& link = std::get<LinkEnd>(end);
+    if (link.descriptor) return OpenDescriptor{*link.descriptor};
+    struct stat status {};
+    if (stat(link.path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return NewFile{link.path};
+        return cannotWrite(name, errno);
     }
-    fchmod(descriptor, mode);
-    return OutputFile{name, descriptor, true, temporary, target};
+    if (S_ISDIR(status.st_mode)) return Failure{kStatusUsage, name + " is a directory: " + asFile};
+    if (!S_ISREG(status.st_mode)) return WrittenThrough{status};
+    return RegularFile{link.path, status};
+}
+
+std::optional<Failure> refuseTerminal(int descriptor, const std::string& what) {
+    if (isatty(descriptor) == 0) return std::nullopt;
+    return Failure{kStatusUsage, "will not write a picture to the terminal " + what +
+                                     ": redirect it to a file or a pipe, or name a file"};
+}
+
+std::optional<Failure> checkDescriptor(int descriptor, const std::string& name) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0) return cannotWrite(name, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) return cannotWrite(name, EBADF);
+    return refuseTerminal(descriptor, name);
 }
 
 int connectToSocket(const std::string& path) {
@@ -91,12 +135,6 @@ int connectToSocket(const std::string& path) {
     return descriptor;
 }
 
-std::optional<Failure> refuseTerminal(int descriptor, const std::string& what) {
-    if (isatty(descriptor) == 0) return std::nullopt;
-    return Failure{kStatusUsage, "will not write a picture to the terminal " + what +
-                                     ": redirect it to a file or a pipe, or name a file"};
-}
-
 // A device, FIFO or socket, opened as it stands. Opening a FIFO waits for its reader.
 std::variant<OutputFile, Failure> writingThrough(const std::string& name, const struct stat& status) {
     int descriptor = -1;
@@ -109,42 +147,137 @@ std::variant<OutputFile, Failure> writingThrough(const std::string& name, const 
         close(descriptor);
         return *refused;
     }
-    return OutputFile{name, descriptor, true, {}, {}};
+    return OutputFile{name, descriptor, true, {}, {}, -1, false, false};
+}
+
+// The existing file opened for writing, as a shell redirection would be (without emptying
+// it yet): a file the user may not write is refused here, before any work. A running program
+// (ETXTBSY) can still be replaced by renaming, so it is no refusal: -1.
+std::variant<int, Failure> openForWriting(const std::string& name, const std::string& target) {
+    int descriptor = -1;
+    do {
+        descriptor = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (descriptor < 0 && interruptedByOtherSignal(errno));
+    if (descriptor < 0 && errno != ETXTBSY) return cannotWrite(name, errno);
+    return descriptor;
+}
+
+// Where renaming over a file is not permitted but writing it is: a sticky folder (another
+// user's file in /tmp), a folder the user may not add to, a file that is a mount point.
+bool renamingRefused(int error) { return error == EPERM || error == EACCES || error == EBUSY; }
+
+// A new file beside `target` with the mode, owner and group that the finished file should have.
+std::variant<OutputFile, Failure> replacingFile(const std::string& name, const std::string& target, const struct stat* replaced) {
+    int existing = -1;
+    if (replaced != nullptr) {
+        auto opened = openForWriting(name, target);
+        if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
+        existing = std::get<int>(opened);
+    }
+    std::string temporary = folderOf(target) + "/.swirl-render-XXXXXX";
+    const int descriptor = createUnfinishedFile(temporary);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (existing >= 0 && renamingRefused(error)) return OutputFile{name, existing, true, {}, {}, -1, true, true};
+        if (existing >= 0) close(existing);
+        return cannotWrite(name, error);
+    }
+    mode_t mode = 0;
+    if (replaced != nullptr) {
+        // Root keeps a user's file theirs; anyone else keeps at least its group where it may.
+        if (fchown(descriptor, replaced->st_uid, replaced->st_gid) != 0) {
+            [[maybe_unused]] const int keptGroup = fchown(descriptor, static_cast<uid_t>(-1), replaced->st_gid);
+        }
+        mode = replaced->st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);  // a new file's usual mode, not mkstemp's private one
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(descriptor, mode);
+    return OutputFile{name, descriptor, true, temporary, target, existing, false, true};
+}
+
+// The finished temporary file copied over the file it could not replace.
+std::optional<Failure> copyInPlace(OutputFile& output) {
+    if (ftruncate(output.existing, 0) != 0) return cannotWrite(output.name, errno);
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t count = pread(output.descriptor, buffer, sizeof buffer, at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return cannotWrite(output.name, errno);
+        if (count == 0) break;
+        for (ssize_t done = 0; done < count;) {
+            const ssize_t written = write(output.existing, buffer + done, static_cast<size_t>(count - done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) return cannotWrite(output.name, errno);
+            done += written;
+        }
+        at += count;
+    }
+    if (fsync(output.existing) != 0) return cannotWrite(output.name, errno);
+    return std::nullopt;
+}
+
+void closeKept(int& descriptor) {
+    if (descriptor >= 0) close(descriptor);
+    descriptor = -1;
 }
 
 }  // namespace
 
 std::variant<OutputFile, Failure> openOutput(const std::string& name) {
-    if (name == "-") {
+    const Destination destination = destinationOf(name);
+    if (const auto* failure = std::get_if<Failure>(&destination)) return *failure;
+    if (std::holds_alternative<StandardOutput>(destination)) {
         if (auto refused = refuseTerminal(STDOUT_FILENO, "on standard output")) return *refused;
         if (fcntl(STDOUT_FILENO, F_GETFL) < 0) return systemFailure("cannot write to standard output", errno);
-        return OutputFile{"standard output", STDOUT_FILENO, false, {}, {}};
+        return OutputFile{"standard output", STDOUT_FILENO, false, {}, {}, -1, false, false};
     }
-    const std::string asFile = "name a file to write, such as " + (fs::path(name) / "picture.png").string();
-    if (name.back() == '/') return Failure{kStatusUsage, name + " names a folder: " + asFile};
-    struct stat status {};
-    std::optional<mode_t> keptMode;
-    if (stat(name.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) return Failure{kStatusUsage, name + " is a directory: " + asFile};
-        if (!S_ISREG(status.st_mode)) return writingThrough(name, status);
-        keptMode = status.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return systemFailure("cannot open " + name, errno);
+    if (const auto* open = std::get_if<OpenDescriptor>(&destination)) {
+        if (auto refused = checkDescriptor(open->number, name)) return *refused;
+        return OutputFile{name, open->number, false, {}, {}, -1, false, false};
     }
-    // A regular file, or nothing yet at the name (or at the end of the links it is).
-    auto target = endOfLinks(name);
-    if (auto* failure = std::get_if<Failure>(&target)) return *failure;
-    return replacingFile(name, std::get<std::string>(target), keptMode);
+    if (const auto* through = std::get_if<WrittenThrough>(&destination)) return writingThrough(name, through->status);
+    if (const auto* file = std::get_if<RegularFile>(&destination)) return replacingFile(name, file->target, &file->status);
+    return replacingFile(name, std::get<NewFile>(destination).target, nullptr);
+}
+
+std::optional<Failure> checkOutput(const std::string& name, std::set<std::string>& folders) {
+    const Destination destination = destinationOf(name);
+    if (const auto* failure = std::get_if<Failure>(&destination)) return *failure;
+    if (const auto* open = std::get_if<OpenDescriptor>(&destination)) return checkDescriptor(open->number, name);
+    if (const auto* file = std::get_if<RegularFile>(&destination)) {
+        auto opened = openForWriting(name, file->target);
+        if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
+        closeKept(std::get<int>(opened));
+        return std::nullopt;
+    }
+    if (const auto* created = std::get_if<NewFile>(&destination)) {
+        const std::string folder = folderOf(created->target);
+        if (folders.count(folder) > 0) return std::nullopt;
+        std::string probe = folder + "/.swirl-render-XXXXXX";
+        int descriptor = createUnfinishedFile(probe);
+        if (descriptor < 0) return cannotWrite(name, errno);
+        close(descriptor);
+        removeUnfinishedFile();
+        folders.insert(folder);
+    }
+    return std::nullopt;
 }
 
 std::optional<Failure> writeOutput(OutputFile& output, const std::vector<uint8_t>& bytes) {
+    if (output.emptyFirst) {
+        if (ftruncate(output.descriptor, 0) != 0) return cannotWrite(output.name, errno);
+        output.emptyFirst = false;
+    }
     size_t written = 0;
     while (written < bytes.size()) {
         if (stopSignal() != 0) return stoppedBy(stopSignal());
         const ssize_t count = write(output.descriptor, bytes.data() + written, bytes.size() - written);
         if (count < 0) {
             if (interruptedByOtherSignal(errno)) continue;
-            return systemFailure("cannot write " + output.name, errno);
+            return cannotWrite(output.name, errno);
         }
         written += static_cast<size_t>(count);
     }
@@ -153,20 +286,32 @@ std::optional<Failure> writeOutput(OutputFile& output, const std::vector<uint8_t
 
 std::optional<Failure> finishOutput(OutputFile& output) {
     if (!output.ownsDescriptor) return std::nullopt;
-    if (!output.temporary.empty() && fsync(output.descriptor) != 0) return systemFailure("cannot write " + output.name, errno);
+    if (output.emptyFirst) {  // nothing was written: the file is emptied all the same, as it was asked to be
+        if (ftruncate(output.descriptor, 0) != 0) return cannotWrite(output.name, errno);
+        output.emptyFirst = false;
+    }
+    if (output.syncAtEnd && fsync(output.descriptor) != 0) return cannotWrite(output.name, errno);
+    if (!output.temporary.empty()) {
+        if (renameUnfinishedFile(output.target) != 0) {
+            const int error = errno;
+            if (output.existing < 0 || !renamingRefused(error)) return cannotWrite(output.name, error);
+            if (auto failure = copyInPlace(output)) return failure;
+            removeUnfinishedFile();
+        }
+        output.temporary.clear();
+    }
+    closeKept(output.existing);
     const int descriptor = output.descriptor;
     output.descriptor = -1;
-    if (close(descriptor) != 0 && errno != EINTR) return systemFailure("cannot write " + output.name, errno);
-    if (output.temporary.empty()) return std::nullopt;
-    if (std::rename(output.temporary.c_str(), output.target.c_str()) != 0) return systemFailure("cannot write " + output.name, errno);
-    output.temporary.clear();
+    if (close(descriptor) != 0 && errno != EINTR) return cannotWrite(output.name, errno);
     return std::nullopt;
 }
 
 void abandonOutput(OutputFile& output) {
     if (output.ownsDescriptor && output.descriptor >= 0) close(output.descriptor);
     output.descriptor = -1;
-    if (!output.temporary.empty()) unlink(output.temporary.c_str());
+    closeKept(output.existing);
+    if (!output.temporary.empty()) removeUnfinishedFile();
     output.temporary.clear();
 }
 

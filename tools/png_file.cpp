@@ -65,13 +65,9 @@ bool encode(PngContext& context, int scale, const std::vector<png_bytep>& rows,
 std::variant<std::vector<uint8_t>, std::string> encodePalettePng(const Framebuffer& frame, int scale,
                                                                  std::vector<std::string>& warnings) {
     const size_t width = static_cast<size_t>(kScreenWidth * scale);
-    std::vector<png_byte> pixels(width * static_cast<size_t>(kScreenHeight * scale));
+    std::vector<uint8_t> pixels = scaledPixels(frame, scale);
     std::vector<png_bytep> rows(static_cast<size_t>(kScreenHeight * scale));
-    for (size_t y = 0; y < rows.size(); ++y) {
-        rows[y] = pixels.data() + y * width;
-        const auto& source = frame.pixels[y / static_cast<size_t>(scale)];
-        for (size_t x = 0; x < width; ++x) rows[y][x] = source[x / static_cast<size_t>(scale)];
-    }
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.data() + y * width;
     png_color palette[kPaletteSize];
     for (int i = 0; i < kPaletteSize; ++i) {
         const Rgb c = frame.palette[static_cast<size_t>(i)];
@@ -82,5 +78,26 @@ std::variant<std::vector<uint8_t>, std::string> encodePalettePng(const Framebuff
     if (!encode(context, scale, rows, palette)) return "libpng: " + context.error;
     return std::move(context.bytes);
 }
+
+namespace {
+
+struct PngWriter final : PictureWriter {
+    int scale;
+    explicit PngWriter(int pixelScale) : scale(pixelScale) {}
+
+    std::optional<std::string> start(std::vector<uint8_t>&) override { return std::nullopt; }
+    std::optional<std::string> addFrame(const Framebuffer& frame, std::vector<uint8_t>& bytes) override {
+        auto encoded = encodePalettePng(frame, scale, warnings);
+        if (auto* error = std::get_if<std::string>(&encoded)) return *error;
+        const auto& picture = std::get<std::vector<uint8_t>>(encoded);
+        bytes.insert(bytes.end(), picture.begin(), picture.end());
+        return std::nullopt;
+    }
+    std::optional<std::string> finish(std::vector<uint8_t>&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+std::unique_ptr<PictureWriter> makePngWriter(const PictureSettings& settings) { return std::make_unique<PngWriter>(settings.scale); }
 
 }  // namespace swirl

@@ -3,17 +3,18 @@
 #include "tools/render.h"
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "app/headless_run.h"
 #include "tools/failure.h"
-#include "tools/gif_file.h"
 #include "tools/output_file.h"
-#include "tools/png_file.h"
+#include "tools/picture_writer.h"
 #include "tools/progress.h"
 #include "tools/render_options.h"
-#include "tools/stop_signals.h"
+#include "tools/stop_cleanup.h"
 
 namespace swirl {
 
@@ -46,7 +47,12 @@ bool advance(Render& render, int64_t steps) {
     return stopSignal() == 0;
 }
 
-int64_t stepsBefore(const RenderOptions& options, int64_t picture) { return picture == 1 ? options.steps : options.every; }
+int64_t stepsBefore(const RenderOptions& options, int64_t frame) { return frame == 1 ? options.steps : options.every; }
+
+// The file of the given number: the one output, or a frame's own file.
+std::string fileName(const RenderOptions& options, int64_t file) {
+    return options.frames ? frameName(*options.frames, file) : options.output;
+}
 
 // Ends the output: a failure removes what was being written.
 std::optional<Failure> closeOutput(OutputFile& output, std::optional<Failure> failure) {
@@ -55,58 +61,63 @@ std::optional<Failure> closeOutput(OutputFile& output, std::optional<Failure> fa
     return failure;
 }
 
-std::optional<Failure> writePicture(Render& render, OutputFile& output) {
-    std::vector<std::string> warnings;
-    auto encoded = encodePalettePng(render.run.kit.frame, render.options.scale, warnings);
-    for (const std::string& warning : warnings) say(render, output.name + ": libpng warning: " + warning);
-    if (auto* error = std::get_if<std::string>(&encoded)) return Failure{kStatusFailed, "cannot write " + output.name + ": " + *error};
-    return writeOutput(output, std::get<std::vector<uint8_t>>(encoded));
+// Writes out what the writer made (or says why it could not) and the library's warnings.
+std::optional<Failure> writeMade(Render& render, OutputFile& output, PictureWriter& writer, std::vector<uint8_t>& bytes,
+                                 const std::optional<std::string>& error) {
+    for (const std::string& warning : writer.warnings) say(render, output.name + ": warning: " + warning);
+    writer.warnings.clear();
+    if (error) return Failure{kStatusFailed, "cannot write " + output.name + ": " + *error};
+    auto failure = writeOutput(output, bytes);
+    bytes.clear();
+    return failure;
 }
 
-// Each picture's file is opened before its steps are run, so a name that cannot be written is
-// told at once rather than after the work.
-std::optional<Failure> renderPngs(Render& render) {
+// One file: its frames `first` to `last`, each after its steps.
+std::optional<Failure> renderFile(Render& render, OutputFile& output, int64_t first, int64_t last) {
     const RenderOptions& options = render.options;
-    for (int64_t picture = 1; picture <= options.count; ++picture) {
-        auto opened = openOutput(options.frames ? frameName(*options.frames, picture) : options.output);
-        if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
-        OutputFile& output = std::get<OutputFile>(opened);
-        std::optional<Failure> failure;
-        if (!advance(render, stepsBefore(options, picture))) {
-            failure = stoppedBy(stopSignal());
-        } else {
-            failure = writePicture(render, output);
-        }
-        if (auto closed = closeOutput(output, failure)) return closed;
+    const auto writer = makePictureWriter(options.format, {options.scale, options.delayMs});
+    std::vector<uint8_t> bytes;
+    if (auto failure = writeMade(render, output, *writer, bytes, writer->start(bytes))) return failure;
+    for (int64_t frame = first; frame <= last; ++frame) {
+        if (!advance(render, stepsBefore(options, frame))) return stoppedBy(stopSignal());
+        if (auto failure = writeMade(render, output, *writer, bytes, writer->addFrame(render.run.kit.frame, bytes))) return failure;
+        frameDone(render.progress);
+    }
+    return writeMade(render, output, *writer, bytes, writer->finish(bytes));
+}
+
+// Every frame's own file is checked before the first is written, so that a name that cannot be
+// written is told before any work rather than after part of it.
+std::optional<Failure> checkFrameNames(const RenderOptions& options) {
+    std::set<std::string> folders;
+    for (int64_t file = 1; file <= options.count; ++file) {
+        if (stopSignal() != 0) return stoppedBy(stopSignal());
+        if (auto failure = checkOutput(fileName(options, file), folders)) return failure;
     }
     return std::nullopt;
 }
 
-std::optional<Failure> writeGifBytes(OutputFile& output, GifAnimation& animation, const std::optional<std::string>& error) {
-    if (error) return Failure{kStatusFailed, "cannot write " + output.name + ": " + *error};
-    auto failure = writeOutput(output, *animation.bytes);
-    animation.bytes->clear();
-    return failure;
-}
-
-std::optional<Failure> renderFrames(Render& render, OutputFile& output, GifAnimation& animation) {
+// Each file is opened before its steps are run, so a name that cannot be written is told at
+// once rather than after the work.
+std::optional<Failure> renderFiles(Render& render) {
     const RenderOptions& options = render.options;
-    if (auto failure = writeGifBytes(output, animation, startGif(animation, options.scale, options.delayMs / 10))) return failure;
-    for (int64_t frame = 1; frame <= options.count; ++frame) {
-        if (!advance(render, stepsBefore(options, frame))) return stoppedBy(stopSignal());
-        if (auto failure = writeGifBytes(output, animation, addGifFrame(animation, render.run.kit.frame))) return failure;
+    const bool oneFile = traitsOf(options.format).holdsFrames;
+    const int64_t files = oneFile ? 1 : options.count;
+    if (options.frames) {
+        if (auto failure = checkFrameNames(options)) return failure;
     }
-    return writeGifBytes(output, animation, finishGif(animation));
-}
-
-std::optional<Failure> renderGif(Render& render) {
-    auto opened = openOutput(render.options.output);
-    if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
-    OutputFile& output = std::get<OutputFile>(opened);
-    GifAnimation animation;
-    auto failure = renderFrames(render, output, animation);
-    discardGif(animation);
-    return closeOutput(output, failure);
+    for (int64_t file = 1; file <= files; ++file) {
+        auto opened = openOutput(fileName(options, file));
+        if (auto* failure = std::get_if<Failure>(&opened)) {
+            if (file > 1 && failure->status == kStatusUsage) failure->status = kStatusFailed;  // frames were written
+            return *failure;
+        }
+        OutputFile& output = std::get<OutputFile>(opened);
+        const int64_t first = oneFile ? 1 : file;
+        const int64_t last = oneFile ? options.count : file;
+        if (auto failure = closeOutput(output, renderFile(render, output, first, last))) return failure;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -128,9 +139,10 @@ int runRender(const std::vector<std::string_view>& args, std::ostream& out, std:
     }
 
     const int64_t total = options.steps + (options.count - 1) * options.every;
-    Render render{options, err, startProgress(errIsTerminal && !options.quiet ? &err : nullptr, total), {}};
+    std::ostream* terminal = errIsTerminal && !options.quiet ? &err : nullptr;
+    Render render{options, err, startProgress(terminal, total, options.every > 0 ? options.count : 0), {}};
     startHeadlessRun(render.run);
-    const std::optional<Failure> failure = options.gif ? renderGif(render) : renderPngs(render);
+    const std::optional<Failure> failure = renderFiles(render);
     eraseProgress(render.progress);
     if (!failure) return 0;
     if (!failure->message.empty()) say(render, failure->message);

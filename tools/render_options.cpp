@@ -16,7 +16,7 @@ const char* const kRenderVersion = "swirl-render " SWIRL_VERSION;
 
 const char* const kRenderUsageLine =
     "Usage: swirl-render [--steps N | --cycles K] [--every M --count C] [--scale S] [--delay MS] [--quiet] "
-    "(-o FILE | --gif FILE); --help says more";
+    "(-o FILE.png | -o FILE.gif | --gif FILE); --help says more";
 
 std::variant<FrameNamePattern, std::string> parseFrameNamePattern(std::string_view pattern) {
     FrameNamePattern parsed;
@@ -95,7 +95,7 @@ struct RenderHelpFormatter : CLI::Formatter {
     std::string make_usage(const CLI::App*, std::string) const override {
         return "Usage: swirl-render (--steps N | --cycles K) [--scale S] -o picture.png\n"
                "       swirl-render [--steps N | --cycles K] --every M --count C [--scale S] -o 'frame-%05d.png'\n"
-               "       swirl-render [--steps N | --cycles K] --every M --count C [--scale S] [--delay MS] --gif swirl.gif\n";
+               "       swirl-render [--steps N | --cycles K] --every M --count C [--scale S] [--delay MS] -o swirl.gif\n";
     }
     std::string make_option_opts(const CLI::Option* option) const override {
         return option->get_type_name().empty() ? "" : " " + option->get_type_name();
@@ -107,25 +107,35 @@ const char* const kDescription =
     "8-bit palette PNG of 320 x 200 pixels, each enlarged to S x S. With --every, writes C pictures\n"
     "M steps apart in one run, the first after N steps (or M when no start is given): PNG files\n"
     "numbered 1 to C through the one %d or %0Nd in the name (%% is a percent sign), or with --gif\n"
-    "one looping animated GIF of C frames, each with its own exact 256-colour table.\n";
+    "one looping animated GIF of C frames, each with its own exact 256-colour table.\n"
+    "A name ending in .gif (or --gif) gives the GIF; any other name a PNG, but for a name ending\n"
+    "in another picture format's extension (.jpg, .webp, ...), which is refused.\n";
 
 const char* const kFooter =
     "Where pictures go (-o, --gif):\n"
     "  A file, new or existing, is written under a temporary name in its folder and renamed into\n"
-    "  place when complete, so a failure or a stop never leaves a broken file. A symbolic link is\n"
-    "  followed and the file it names is replaced. '-' is standard output (one PNG, or the GIF;\n"
-    "  never a terminal; ./- is a file named '-'). A device, FIFO or socket is written to as it\n"
-    "  stands, never replaced. A directory is refused.\n"
+    "  place when complete, so a failure or a stop never leaves a broken file; the temporary file\n"
+    "  is named .swirl-render-XXXXXX. A replaced file keeps its mode, and its owner and group where\n"
+    "  the user may keep them; a file the user may not write is refused before any work. Where the\n"
+    "  folder allows no renaming (another user's file in /tmp), the file is written in place. A\n"
+    "  symbolic link is followed and the file it names is replaced. '-' is standard output (one\n"
+    "  PNG, or the GIF; never a terminal; ./- is a file named '-'); /dev/stdout, /dev/fd/N and\n"
+    "  /proc/self/fd/N are written through the descriptor they name, appending where it appends.\n"
+    "  A device, FIFO or socket is written to as it stands, never replaced. A directory is refused.\n"
+    "  With --every, every frame's name is checked before the first frame is written.\n"
     "\n"
     "On a terminal, a run that takes more than half a second shows its progress on stderr: steps\n"
-    "done, percentage, speed and time left (--quiet: none).\n"
+    "(or frames) done, percentage, speed and time left (--quiet: none).\n"
     "\n"
     "Exit status:\n"
     "  0              every picture is written\n"
     "  1              a failure while running, such as a full disk: the message says why\n"
     "  2              bad usage: the message and the usage line say what; nothing is written\n"
     "  130, 143, 129  stopped by SIGINT (Ctrl+C), SIGTERM or SIGHUP: the picture being written\n"
-    "                 is removed; pictures already complete stay\n";
+    "                 is removed; pictures already complete stay\n"
+    "A second stop signal, or any other signal that ends a program (SIGPIPE, SIGQUIT, SIGUSR1,\n"
+    "SIGALRM, ...), removes the picture being written and ends swirl-render by that signal at\n"
+    "once. A file too large for `ulimit -f` is a failure (status 1), not a signal.\n";
 
 struct CommandLine {
     CLI::App app{kDescription, "swirl-render"};
@@ -166,9 +176,10 @@ void describe(CommandLine& line, RenderOptions& options, int64_t& cycles, std::s
                      ->check(wholeNumberIn(1, kMostSteps, "pictures"));
     line.every->needs(line.count);
     line.count->needs(line.every);
-    line.output = app.add_option("-o,--output", options.output, "where the PNG goes; with --every, a name with %d or %0Nd")
+    line.output = app.add_option("-o,--output", options.output,
+                                 "where the picture goes: a PNG, or a GIF for a name ending in .gif;\nPNG with --every: a name with %d or %0Nd")
                       ->type_name("FILE");
-    line.gif = app.add_option("--gif", gifName, "an animated GIF instead, of the C frames, looping")
+    line.gif = app.add_option("--gif", gifName, "an animated GIF of the C frames, looping (as -o FILE.gif)")
                    ->type_name("FILE")
                    ->excludes(line.output);
     const std::string gifUnit = "a GIF counts frame delays in hundredths of a second";
@@ -177,9 +188,21 @@ void describe(CommandLine& line, RenderOptions& options, int64_t& cycles, std::s
                                     ";\nbrowsers show 10 ms as 100 ms")
                      ->type_name("MS")
                      ->check(wholeNumberIn(10, kMostDelayMs, "ms"))
-                     ->check(multipleOfTen(gifUnit))
-                     ->needs(line.gif);
+                     ->check(multipleOfTen(gifUnit));
     app.add_flag("-q,--quiet", options.quiet, "no progress line on the terminal");
+}
+
+// An option given as --name= with nothing after the sign, which CLI11 would answer by taking
+// the next argument as its value.
+std::optional<std::string> emptyValue(const std::vector<std::string_view>& args) {
+    for (const std::string_view arg : args) {
+        if (arg == "--") break;
+        if (arg.size() < 4 || arg.substr(0, 2) != "--" || arg.back() != '=') continue;
+        const std::string_view name = arg.substr(0, arg.size() - 1);
+        if (name == "--output" || name == "--gif") return std::string("the output name is empty (") + std::string(arg) + ")";
+        return std::string(name) + ": the value after = is empty";
+    }
+    return std::nullopt;
 }
 
 // The frames' last step past the most a run takes; only asked when --every is given.
@@ -190,6 +213,7 @@ bool pastTheMostSteps(const RenderOptions& options) {
 }  // namespace
 
 std::variant<RenderOptions, std::string> parseRenderOptions(const std::vector<std::string_view>& args) {
+    if (auto error = emptyValue(args)) return *error;
     RenderOptions options;
     int64_t cycles = 0;
     std::string gifName;
@@ -225,15 +249,26 @@ std::variant<RenderOptions, std::string> parseRenderOptions(const std::vector<st
     if (hasFrames && pastTheMostSteps(options))
         return "--count " + std::to_string(options.count) + " pictures --every " + std::to_string(options.every) + " steps from step " +
                std::to_string(options.steps) + " go past the most a run takes, " + std::to_string(kMostSteps) + " steps";
-    if (line.gif->count() > 0) {
-        options.gif = true;
+    const bool gifOption = line.gif->count() > 0;
+    if (gifOption) {
         options.output = gifName;
     } else if (line.output->count() == 0) {
-        return std::string("say where to write: -o picture.png, or --gif swirl.gif");
+        return std::string("say where to write: -o picture.png, or -o swirl.gif");
     }
     if (options.output.empty()) return std::string("the output name is empty");
-    if (options.gif || options.output == "-") {
-        if (!options.gif && options.count > 1)
+    const NamedFormat named = formatNamedBy(options.output);
+    if (const auto* other = std::get_if<FormatNotWritten>(&named))
+        return options.output + ": swirl-render does not write " + other->extension + " pictures; it writes " + formatsWritten();
+    const auto* namedFormat = std::get_if<PictureFormat>(&named);
+    if (gifOption && namedFormat != nullptr && *namedFormat != PictureFormat::Gif)
+        return "--gif writes a GIF, but " + options.output + " is named as " + std::string(traitsOf(*namedFormat).name) +
+               ": name it .gif, or write it with -o";
+    options.format = gifOption ? PictureFormat::Gif : namedFormat != nullptr ? *namedFormat : PictureFormat::Png;
+    if (line.delay->count() > 0 && options.format != PictureFormat::Gif)
+        return std::string("--delay requires --gif or a GIF's name (-o swirl.gif): it is the time a frame shows");
+    if (traitsOf(options.format).holdsFrames) return options;
+    if (options.output == "-") {
+        if (options.count > 1)
             return "-o - writes one picture to standard output, not --count " + std::to_string(options.count) +
                    ": name files with a pattern such as 'frame-%05d.png', or write a --gif";
         return options;

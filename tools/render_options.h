@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "tools/picture_format.h"
+
 namespace swirl {
 
 // A frame-name pattern: the text around exactly one %d or %0Nd ("%%" is a percent sign).
@@ -26,10 +28,12 @@ struct RenderOptions {
     int scale = 1;
     int64_t every = 0;      // 0: one picture
     int64_t count = 1;
-    std::string output;     // the PNG's name (or pattern), or the GIF's; "-" for standard output
-    bool gif = false;
-    int delayMs = 100;      // a GIF frame's time on screen, a multiple of 10 ms
-    std::optional<FrameNamePattern> frames;  // PNG pictures with --every
+    // What is written: one file of the format; or, with --every and a format of one picture a
+    // file, one file a frame, named through the pattern.
+    PictureFormat format = PictureFormat::Png;
+    std::string output;     // the file's name (or the pattern); "-" for standard output
+    std::optional<FrameNamePattern> frames;
+    int delayMs = 100;      // an animation frame's time on screen, a multiple of 10 ms
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "tools/render.h"
-#include "tools/stop_signals.h"
+#include "tools/stop_cleanup.h"
 
 int main(int argc, char** argv) {
-    swirl::catchStopSignals();
+    swirl::removeUnfinishedFileOnSignals();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     return swirl::runRender(args, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
 }
