@@ -138,6 +138,32 @@ pid_t start(const std::vector<std::string>& args, const fs::path& log) {
 
 bool canMakeMountNamespaces() { return run({"unshare", "--mount", "true"}).status == 0; }
 
+// A shell script with the program as $1 and the test's folder as $2, run in that folder.
+Outcome inShell(const std::string& script, const fs::path& folder) {
+    return run({"sh", "-uc", "cd \"$2\" || exit 90\n" + script, "sh", kRender, folder.string()});
+}
+
+// Whether a signal sent to the process still waits to be handled, as /proc tells (a process
+// that has ended handles none).
+bool signalPending(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const uint64_t bit = uint64_t{1} << (signal - 1);
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) {
+            return false;
+        } else if ((line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0)
+            return true;
+    return false;
+}
+
+// Waits for the program to end and tells how.
+Outcome waitFor(Running& running) {
+    int waitStatus = 0;
+    waitpid(running.pid, &waitStatus, 0);
+    running.pid = -1;
+    return outcomeOf(waitStatus);
+}
+
 // A shell script in a mount namespace of its own, with the program as $1 and the test's
 // folder as $2: what it mounts is gone when it ends.
 Outcome inMountNamespace(const std::string& script, const fs::path& folder) {
@@ -166,6 +192,12 @@ protected:
         for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // Waits until the program has its temporary file open (it opens it before any steps).
+    bool temporaryFileAppears() const {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!hasTemporaryFile() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+        return hasTemporaryFile();
     }
     bool hasTemporaryFile() const {
         for (const std::string& name : namesLeft())
@@ -237,10 +269,21 @@ TEST_F(RenderCommandTest, ProgressShowsOnATerminalOnly) {
     ASSERT_NE(lastLine, std::string::npos) << shown.err;
     const std::string line = shown.err.substr(lastLine + erase.size(), shown.err.size() - erase.size() - lastLine - erase.size());
     for (const char* part : {"] ", "% ", " M of ", " M steps ", " M/s ", " left"}) EXPECT_NE(line.find(part), std::string::npos) << line;
+    EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(shown.err.find('\n'), std::string::npos) << shown.err;
     size_t redraws = 0;
     for (size_t at = shown.err.find(erase); at != std::string::npos; at = shown.err.find(erase, at + 1)) ++redraws;
     EXPECT_LE(static_cast<double>(redraws), 2 + 10 * seconds) << "at most ten lines a second, and the erasing";
+
+    // With --every, the frames are counted.
+    const std::string every = std::to_string(std::stoll(steps) / 10);
+    const Outcome frames = runOnTerminal({kRender, "--every", every, "--count", "10", "-o", at("f.gif")});
+    ASSERT_EQ(frames.status, 0) << frames.err;
+    const size_t frameLine = frames.err.rfind(erase, frames.err.size() - erase.size() - 1);
+    ASSERT_NE(frameLine, std::string::npos) << frames.err;
+    const std::string counted = frames.err.substr(frameLine + erase.size(), frames.err.size() - erase.size() - frameLine - erase.size());
+    for (const char* part : {"] ", "% ", "frame ", " of 10 ", " M steps/s ", " left"}) EXPECT_NE(counted.find(part), std::string::npos) << counted;
+    EXPECT_LE(counted.size(), 80u) << counted;
 
     const Outcome quiet = runOnTerminal({kRender, "--quiet", "--steps", steps, "-o", at("p.png")});
     EXPECT_EQ(quiet.status, 0);
@@ -290,6 +333,107 @@ TEST_F(RenderCommandTest, StoppedAnimationLeavesNoFile) {
     }
 }
 
+// timeout(1) sends its signal to the program and then to its group; a closed terminal's shell
+// sends SIGHUP again: the second signal ends the run at once, and still takes the file with it.
+TEST_F(RenderCommandTest, SecondStopSignalStillRemovesTheFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const char* name : {"a.png", "a.gif"}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            Running running{start({kRender, "--cycles", "9382499223687", "-o", at(name)}, log())};
+            ASSERT_TRUE(temporaryFileAppears()) << name;
+            kill(running.pid, signal);
+            // Two signals sent at once are one; the second comes once the first was handled.
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (signalPending(running.pid, signal) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            kill(running.pid, signal);
+            const Outcome outcome = waitFor(running);
+            EXPECT_EQ(outcome.status, 128 + signal) << "signal " << signal << ", " << name;
+            EXPECT_EQ(namesLeft(), std::vector<std::string>{}) << "signal " << signal << ", " << name;
+        }
+    }
+}
+
+// Every signal whose default action ends a program: the file goes, and the caller still sees the
+// signal that ended it.
+TEST_F(RenderCommandTest, EverySignalThatEndsTheProgramRemovesTheFile) {
+    for (const int signal : {SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT, SIGRTMIN, SIGRTMAX}) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Running running{start({kRender, "--every", "1000", "--count", "1000000000", "--gif", at("a.gif")}, log())};
+        ASSERT_TRUE(temporaryFileAppears()) << "signal " << signal;
+        kill(running.pid, signal);
+        const Outcome outcome = waitFor(running);
+        EXPECT_TRUE(outcome.signalled) << "signal " << signal;
+        EXPECT_EQ(outcome.status, 128 + signal) << "signal " << signal;
+        EXPECT_EQ(namesLeft(), std::vector<std::string>{}) << "signal " << signal;
+    }
+}
+
+// What SIGKILL leaves says whose it is.
+TEST_F(RenderCommandTest, KilledRunLeavesAFileThatSaysItIsSwirlRenders) {
+    Running running{start({kRender, "--cycles", "9382499223687", "-o", at("a.png")}, log())};
+    ASSERT_TRUE(temporaryFileAppears());
+    kill(running.pid, SIGKILL);
+    waitFor(running);
+    const std::vector<std::string> names = namesLeft();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind(".swirl-render-", 0), 0u) << names[0];
+    EXPECT_EQ(names[0].size(), std::string(".swirl-render-XXXXXX").size()) << names[0];
+}
+
+// --- Command lines as scripts and shells give them ---------------------------------------------
+
+TEST_F(RenderCommandTest, CommandLinesAsScriptsGiveThem) {
+    struct Case {
+        const char* what;
+        std::string script;  // $1 the program, run in an empty folder
+        std::string out, err;
+    };
+    const std::string usage = std::string("Usage: swirl-render [--steps N | --cycles K] [--every M --count C] [--scale S] ") +
+                              "[--delay MS] [--quiet] (-o FILE.png | -o FILE.gif | --gif FILE); --help says more\n";
+    const std::string name248 = std::string(244, 'n') + ".png", name255 = std::string(251, 'n') + ".png";
+    const Case cases[] = {
+        {"an empty value after = is bad usage, not a cue to take the next argument",
+         R"("$1" --steps 5 --output= --quiet; echo $?; "$1" --steps 5 --gif= a.gif; echo $?; ls -A)", "2\n2\n",
+         "swirl-render: the output name is empty (--output=)\n" + usage + "swirl-render: the output name is empty (--gif=)\n" + usage},
+        {"a name ending in .gif gives a GIF; another picture format's is bad usage",
+         R"("$1" --steps 50 -o a.gif; echo $?; "$1" --every 50 --count 2 -o B.GIF; echo $?; "$1" --steps 50 -o c.jpg; echo $?
+            head -c 6 a.gif; echo; head -c 6 B.GIF; echo; ls -A)",
+         "0\n0\n2\nGIF89a\nGIF89a\nB.GIF\na.gif\n",
+         "swirl-render: c.jpg: swirl-render does not write .jpg pictures; it writes PNG (.png) and GIF (.gif)\n" + usage},
+        {"names of 248 to 255 bytes are written; a longer one is refused by name",
+         "\"$1\" --steps 50 -o " + name248 + "; echo $?; \"$1\" --steps 50 -o " + name255 + "; echo $?; \"$1\" --steps 50 -o n" +
+             name255 + "; echo $?; ls -A | awk '{ print length($0) }'",
+         "0\n0\n1\n248\n255\n", "swirl-render: cannot write n" + name255 + ": File name too long\n"},
+        {"a write past ulimit -f is a failure that removes the file",
+         R"((ulimit -f 8; "$1" --steps 100000 --scale 8 -o a.png; echo $?; "$1" --every 100 --count 100 --scale 4 -o a.gif; echo $?)
+            ls -A)",
+         "1\n1\n", "swirl-render: cannot write a.png: File too large\nswirl-render: cannot write a.gif: File too large\n"},
+        {"/proc/self/fd/N is the descriptor: appended to, never replaced",
+         R"("$1" --steps 50 -o - > one.png; echo earlier > log.txt
+            "$1" --steps 50 -o /proc/self/fd/1 >> log.txt; echo $?
+            exec 3>> log.txt; "$1" --steps 50 -o /proc/self/fd/3; echo $?; "$1" --steps 50 -o /proc/thread-self/fd/3; echo $?
+            head -n 1 log.txt; tail -c +9 log.txt > rest; cat one.png one.png one.png | cmp - rest && echo same
+            exec 7>&-; "$1" --steps 50 -o /proc/self/fd/7; echo $?; ls -A)",
+         "0\n0\n0\nearlier\nsame\n1\nlog.txt\none.png\nrest\n", "swirl-render: cannot write /proc/self/fd/7: Bad file descriptor\n"},
+        {"every frame's name is checked before the first frame is written: a folder",
+         R"(mkdir f-3.png; "$1" --every 100 --count 4 -o f-%d.png; echo $?; ls -A)", "2\nf-3.png\n",
+         "swirl-render: f-3.png is a directory: name a file to write, such as f-3.png/picture.png\n" + usage},
+        {"every frame's name is checked before the first frame is written: a missing folder",
+         R"(mkdir d1; "$1" --every 100 --count 2 -o d%d/f.png; echo $?; ls -A . d1)", "1\n.:\nd1\n\nd1:\n",
+         "swirl-render: cannot write d2/f.png: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const Outcome outcome = inShell(c.script, folder);
+        EXPECT_EQ(outcome.status, 0) << c.what;
+        EXPECT_EQ(outcome.out, c.out) << c.what;
+        EXPECT_EQ(outcome.err, c.err) << c.what;
+    }
+}
+
 // --- Devices, a full disk, a read-only folder (each in a mount namespace of its own) -------------
 
 TEST_F(RenderInMountNamespaceTest, DevicesAreWrittenThroughAndNeverReplaced) {
@@ -311,6 +455,50 @@ TEST_F(RenderInMountNamespaceTest, DevicesAreWrittenThroughAndNeverReplaced) {
               "fd full null random stdout urandom zero \n");
     EXPECT_EQ(outcome.err, "swirl-render: cannot write /dev/full: No space left on device\n");
     EXPECT_EQ(readPng(at("piped.png")).pixels, pixelsOf(pageAfter(500)));
+}
+
+// /dev/stdout and /dev/fd/N name the descriptors the program was started with.
+TEST_F(RenderInMountNamespaceTest, OpenDescriptorsByNameAreAppendedToNeverReplaced) {
+    const Outcome outcome = inMountNamespace(R"(
+        mount -t tmpfs -o size=1m,mode=755 swirl-test-dev /dev || exit 90
+        ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/1 /dev/stdout
+        cd "$2" && "$1" --steps 50 -o - > one.png && echo earlier > log.txt
+        "$1" --steps 50 -o /dev/stdout >> log.txt; echo "stdout: $?"
+        exec 3>> log.txt; "$1" --steps 50 -o /dev/fd/3; echo "fd 3: $?"
+        head -n 1 log.txt; tail -c +9 log.txt > rest; cat one.png one.png | cmp - rest && echo same
+        ls -A | tr '\n' ' '; echo
+    )", folder);
+    ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out, "stdout: 0\nfd 3: 0\nearlier\nsame\nlog.txt one.png rest \n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+// Another user's file in a sticky folder such as /tmp cannot be renamed over: it is written in
+// place, as a shell redirection would. A file the user could not write is refused before any
+// work; root replacing a user's file leaves it theirs.
+TEST_F(RenderInMountNamespaceTest, OtherUsersFilesAndReadOnlyFiles) {
+    SWIRL_SKIP_UNLESS(geteuid() == 0, "needs root, to give files to other users and run as one");
+    fs::create_directories(folder / "tmp");
+    const Outcome outcome = inMountNamespace(R"(
+        mount -t tmpfs -o size=256m,mode=1777 swirl-test-sticky "$2/tmp" || exit 90
+        cd "$2/tmp" && mkdir -m 755 bin && cp "$1" bin/swirl-render && "$1" --steps 50 -o - > bin/one.png || exit 91
+        echo old > theirs.png && chown 65534:65534 theirs.png && chmod 666 theirs.png
+        echo old > readonly.png && chown 1000:1000 readonly.png && chmod 444 readonly.png
+        echo old > kept.png && chown 65534:65534 kept.png && chmod 640 kept.png
+        as_user="setpriv --reuid=1000 --regid=1000 --clear-groups"
+        $as_user bin/swirl-render --steps 50 -o theirs.png; echo "theirs: $?"
+        timeout 20 $as_user bin/swirl-render --cycles 9382499223687 -o readonly.png; echo "read-only: $?"
+        "$1" --steps 50 -o kept.png; echo "root: $?"
+        cmp theirs.png bin/one.png && cmp kept.png bin/one.png && echo same; cat readonly.png
+        stat -c '%n %u:%g %a' theirs.png readonly.png kept.png
+        ls -A | tr '\n' ' '; echo
+    )", folder);
+    ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "theirs: 0\nread-only: 1\nroot: 0\nsame\nold\n"
+              "theirs.png 65534:65534 666\nreadonly.png 1000:1000 444\nkept.png 65534:65534 640\n"
+              "bin kept.png readonly.png theirs.png \n");
+    EXPECT_EQ(outcome.err, "swirl-render: cannot write readonly.png: Permission denied\n");
 }
 
 TEST_F(RenderInMountNamespaceTest, FullDiskIsAFailureThatLeavesNoFile) {
