@@ -473,8 +473,9 @@ TEST_F(RenderInMountNamespaceTest, OpenDescriptorsByNameAreAppendedToNeverReplac
     EXPECT_EQ(outcome.err, "");
 }
 
-// Another user's file in a sticky folder such as /tmp cannot be renamed over: it is written in
-// place, as a shell redirection would. A file the user could not write is refused before any
+// Another user's file in a sticky folder such as /tmp cannot be renamed over, and a folder of
+// root's takes no new file: a file the user may write is then written in place, as a shell
+// redirection would. A file the user could not write is refused before any
 // work; root replacing a user's file leaves it theirs.
 TEST_F(RenderInMountNamespaceTest, OtherUsersFilesAndReadOnlyFiles) {
     SWIRL_SKIP_UNLESS(geteuid() == 0, "needs root, to give files to other users and run as one");
@@ -485,19 +486,21 @@ TEST_F(RenderInMountNamespaceTest, OtherUsersFilesAndReadOnlyFiles) {
         echo old > theirs.png && chown 65534:65534 theirs.png && chmod 666 theirs.png
         echo old > readonly.png && chown 1000:1000 readonly.png && chmod 444 readonly.png
         echo old > kept.png && chown 65534:65534 kept.png && chmod 640 kept.png
+        mkdir -m 755 locked && echo old > locked/open.png && chmod 666 locked/open.png
         as_user="setpriv --reuid=1000 --regid=1000 --clear-groups"
         $as_user bin/swirl-render --steps 50 -o theirs.png; echo "theirs: $?"
+        $as_user bin/swirl-render --steps 50 -o locked/open.png; echo "in a folder of root's: $?"
         timeout 20 $as_user bin/swirl-render --cycles 9382499223687 -o readonly.png; echo "read-only: $?"
         "$1" --steps 50 -o kept.png; echo "root: $?"
-        cmp theirs.png bin/one.png && cmp kept.png bin/one.png && echo same; cat readonly.png
-        stat -c '%n %u:%g %a' theirs.png readonly.png kept.png
-        ls -A | tr '\n' ' '; echo
+        cmp theirs.png bin/one.png && cmp kept.png bin/one.png && cmp locked/open.png bin/one.png && echo same; cat readonly.png
+        stat -c '%n %u:%g %a' theirs.png readonly.png kept.png locked/open.png
+        ls -A . locked | tr '\n' ' '; echo
     )", folder);
     ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
     EXPECT_EQ(outcome.out,
-              "theirs: 0\nread-only: 1\nroot: 0\nsame\nold\n"
-              "theirs.png 65534:65534 666\nreadonly.png 1000:1000 444\nkept.png 65534:65534 640\n"
-              "bin kept.png readonly.png theirs.png \n");
+              "theirs: 0\nin a folder of root's: 0\nread-only: 1\nroot: 0\nsame\nold\n"
+              "theirs.png 65534:65534 666\nreadonly.png 1000:1000 444\nkept.png 65534:65534 640\nlocked/open.png 0:0 666\n"
+              ".: bin kept.png locked readonly.png theirs.png  locked: open.png \n");
     EXPECT_EQ(outcome.err, "swirl-render: cannot write readonly.png: Permission denied\n");
 }
 

@@ -108,8 +108,8 @@ const char* const kDescription =
     "M steps apart in one run, the first after N steps (or M when no start is given): PNG files\n"
     "numbered 1 to C through the one %d or %0Nd in the name (%% is a percent sign), or with --gif\n"
     "one looping animated GIF of C frames, each with its own exact 256-colour table.\n"
-    "A name ending in .gif (or --gif) gives the GIF; any other name a PNG, but for a name ending\n"
-    "in another picture format's extension (.jpg, .webp, ...), which is refused.\n";
+    "A name ending in .gif (or --gif) gives the GIF, any other name a PNG; a name ending in\n"
+    "another picture format's extension (.jpg, .webp, ...) is refused.\n";
 
 const char* const kFooter =
     "Where pictures go (-o, --gif):\n"
