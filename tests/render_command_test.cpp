@@ -483,6 +483,11 @@ TEST_F(RenderInMountNamespaceTest, OtherUsersFilesAndReadOnlyFiles) {
     const Outcome outcome = inMountNamespace(R"(
         mount -t tmpfs -o size=256m,mode=1777 swirl-test-sticky "$2/tmp" || exit 90
         cd "$2/tmp" && mkdir -m 755 bin && cp "$1" bin/swirl-render && "$1" --steps 50 -o - > bin/one.png || exit 91
+        # The other user may not reach the source tree: a sanitized build's suppressions go along.
+        case "${LSAN_OPTIONS:-}" in suppressions=*)
+            supp=${LSAN_OPTIONS#suppressions=}; cp "${supp%%:*}" bin/lsan.supp || exit 92
+            LSAN_OPTIONS="suppressions=$PWD/bin/lsan.supp:${LSAN_OPTIONS#*:}"; export LSAN_OPTIONS;;
+        esac
         echo old > theirs.png && chown 65534:65534 theirs.png && chmod 666 theirs.png
         echo old > readonly.png && chown 1000:1000 readonly.png && chmod 444 readonly.png
         echo old > kept.png && chown 65534:65534 kept.png && chmod 640 kept.png
