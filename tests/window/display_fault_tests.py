@@ -180,14 +180,17 @@ def case_full_screen_without_a_window_manager():
             server.close()
 
 
-# (screen, window manager, ulimit -v in KiB): limits measured around where start-up runs out
-# (about 36,500 KiB here) and where full screen does (about 42,000 KiB at 1920 × 1080 and
-# 68,000 at 3840 × 2160), with a row beyond each that must work.
+# (screen, window manager, ulimit -v in KiB, the outcome it must have or None for either):
+# limits measured around where start-up runs out (about 37,000 KiB here) and where full
+# screen does (about 43,000 KiB at 1920 × 1080 and 68,000 at 3840 × 2160), with a row beyond
+# each that must work.
 MEMORY_LIMITS = [
-    *(((1024, 768), False, limit) for limit in range(30000, 40001, 500)),
-    ((1024, 768), False, 60000),
-    *(((1920, 1080), True, limit) for limit in (38000, 40000, 42000, 44000, 60000)),
-    *(((3840, 2160), True, limit) for limit in (48000, 56000, 64000, 72000, 120000)),
+    *(((1024, 768), False, limit, None) for limit in range(30000, 40001, 500)),
+    ((1024, 768), False, 60000, "window"),
+    *(((1920, 1080), True, limit, None) for limit in (38000, 40000, 42000, 44000)),
+    ((1920, 1080), True, 60000, "full screen"),
+    *(((3840, 2160), True, limit, None) for limit in (48000, 56000, 64000, 72000)),
+    ((3840, 2160), True, 120000, "full screen"),
 ]
 
 
@@ -199,7 +202,7 @@ def ended_out_of_memory(demo, what, when):
     return f"{what}: {message.strip()}"
 
 
-def memory_row(screen, window_manager, limit, pictures):
+def memory_row(screen, window_manager, limit, must, pictures):
     """One row: the demo starts or says it is out of memory; started, it goes full screen when a
     manager is there, shows the right picture in whichever mode it ends up in, and ends on a key."""
     what = f"{screen[0]} x {screen[1]}, ulimit -v {limit}"
@@ -214,6 +217,7 @@ def memory_row(screen, window_manager, limit, pictures):
             except TestFailure:
                 continue
         if not demo.running():
+            check(must is None, f"{what}: ended at start-up: {demo.stderr()!r}")
             return ended_out_of_memory(demo, what, "at start-up")
         check(demo.window is not None, f"{what}: no window within 10 s")
         try:
@@ -226,9 +230,10 @@ def memory_row(screen, window_manager, limit, pictures):
             steps = shows_rendered_picture(demo, pictures, what)
             message = ends_on_a_key(demo, what)
         except Exception:
-            if demo.running():
+            if demo.running() or must is not None:
                 raise
             return ended_out_of_memory(demo, what, "after the window appeared")
+        check(must in (None, outcome), f"{what}: {outcome}, not {must}")
         if outcome == "back in the window":
             check(message.startswith("swirl: full screen cannot be shown") and message.count("\n") == 1,
                   f"{what}: full screen not shown, and not one line to say so: {message!r}")
@@ -246,7 +251,7 @@ def case_memory_limits():
     with RenderedSteps() as rendered:
         pictures = rendered.pictures(120, 120, 1200)
         failures = []
-        with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, max(2, os.cpu_count() or 2))) as pool:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, max(2, len(os.sched_getaffinity(0))))) as pool:
             rows = [pool.submit(memory_row, *row, pictures) for row in MEMORY_LIMITS]
             for row, result in zip(MEMORY_LIMITS, rows):
                 try:
