@@ -3,6 +3,7 @@
 // What the desktop kit needs of the operating system itself, beside SDL. Each system has its
 // own folder implementing these, below this one: platform/os/posix/ and platform/os/windows/.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,5 +36,23 @@ bool stopSignalRaised();
 // The calling thread no longer receives those requests: its calls into the window system are
 // never cut short by them. Threads it starts afterwards inherit this.
 void keepStopSignalsAway();
+
+// A thread of the kit's own with a stack of its own size, whatever the process's limits would
+// give (on Linux a new thread's stack is ulimit -s). False, with nothing started, when the
+// system has not the memory for it. The KitThread must outlive the thread: it holds what the
+// thread runs, so that starting one allocates nothing but its stack.
+struct KitThread {
+    uintptr_t handle = 0;
+    bool started = false;
+    void (*body)(void*) = nullptr;
+    void* argument = nullptr;
+};
+bool startKitThread(KitThread& thread, size_t stackBytes, void (*body)(void*), void* argument);
+void joinKitThread(KitThread& thread);
+bool isKitThread(const KitThread& thread);
+
+// True when the process can still take that many more bytes of address space: under a limit
+// (ulimit -v), libraries that do not check their allocations can then be called safely.
+bool addressSpaceLeft(size_t bytes);
 
 }  // namespace swirl

@@ -24,6 +24,12 @@ bool waylandInUse() { return onWayland() || SDL_strcasecmp(environment("SDL_VIDE
 
 }  // namespace
 
+const char* displayInEnvironment() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return x != nullptr && x[0] != '\0' ? x : wayland != nullptr ? wayland : "";
+}
+
 void handleDisplayFaults() {
 #if defined(SWIRL_HAS_X11)
     handleX11Faults();
@@ -36,19 +42,23 @@ std::string displayName() {
     return x.empty() ? environment("WAYLAND_DISPLAY") : x;
 }
 
-std::string whyNoDisplay() {
+void whyNoDisplay(FailureLine& why) {
+    // Then whatever else SDL may say is beside the point, and strings are best not made.
+    if (sdlRanOutOfMemory()) return formatLine(why, "out of memory while opening the display %s", displayInEnvironment());
 #if defined(_WIN32)
-    return SDL_GetError();
+    formatLine(why, "%s", SDL_GetError());
 #else
-    if (waylandInUse()) return "the Wayland display " + waylandDisplayName() + " cannot be opened: " + SDL_GetError();
-    const std::string x = environment("DISPLAY");
+    if (waylandInUse())
+        return formatLine(why, "the Wayland display %s cannot be opened: %s", waylandDisplayName().c_str(), SDL_GetError());
+    const char* x = SDL_getenv("DISPLAY");
 #if defined(SWIRL_HAS_X11)
-    if (!x.empty()) return whyXDisplayFails(x);
+    if (x != nullptr && x[0] != '\0') return whyXDisplayFails(x, why);
 #endif
-    const std::string wayland = environment("WAYLAND_DISPLAY");
-    if (!wayland.empty()) return "the Wayland display " + wayland + " cannot be opened: " + SDL_GetError();
-    if (!x.empty()) return "the display " + x + " cannot be opened: " + SDL_GetError();
-    return "no display to show a window on (DISPLAY is not set)";
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && wayland[0] != '\0')
+        return formatLine(why, "the Wayland display %s cannot be opened: %s", wayland, SDL_GetError());
+    if (x != nullptr && x[0] != '\0') return formatLine(why, "the display %s cannot be opened: %s", x, SDL_GetError());
+    formatLine(why, "no display to show a window on (DISPLAY is not set)");
 #endif
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What goes wrong with the display, in one line each: the connection lost, a request refused,
-// a display that cannot be opened at all.
+// a display that cannot be opened at all. The reasons are built without allocating.
 
 #include <string>
+
+#include "platform/sdl/failure_line.h"
 
 namespace swirl {
 
@@ -14,8 +16,10 @@ void handleDisplayFaults();
 
 // The display the kit shows its window on, as the person named it (":0"), or empty.
 std::string displayName();
+// DISPLAY, else WAYLAND_DISPLAY, else "": for the lines told when memory has run out.
+const char* displayInEnvironment();
 
 // Why the window system named by the environment cannot be used, for "cannot open the screen: ...".
-std::string whyNoDisplay();
+void whyNoDisplay(FailureLine& why);
 
 }  // namespace swirl

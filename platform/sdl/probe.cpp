@@ -90,7 +90,7 @@ RefreshWay refreshWay() {
 
 }  // namespace
 
-void refresh(WindowView& view, RowBand changedRows, bool paletteChanged) {
+RefreshSummary refresh(WindowView& view, RowBand changedRows, bool paletteChanged) {
     const auto [tileWidth, tileHeight] = tilesAsked();
     if (tileWidth > 0) view.page.tiles = {tileWidth, tileHeight};
     const auto start = Clock::now();
@@ -106,6 +106,7 @@ void refresh(WindowView& view, RowBand changedRows, bool paletteChanged) {
     const bool fullScreen = (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN) != 0;
     refreshed(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
               std::chrono::duration_cast<std::chrono::nanoseconds>(converting).count(), fullScreen, shown.pixels);
+    return shown;
 }
 
 void writeReport() {

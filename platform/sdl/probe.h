@@ -20,7 +20,7 @@ void windowShown();
 // "damage" (the demo's way, the default), "band" (as before damage was tracked), and two floors:
 // "one-pixel" presents one pixel each time, "nothing" copies the rows and presents nothing;
 // with damage tiles of SWIRL_PROBE_TILES=WxH when given.
-void refresh(WindowView& view, RowBand changedRows, bool paletteChanged);
+RefreshSummary refresh(WindowView& view, RowBand changedRows, bool paletteChanged);
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
@@ -28,7 +28,7 @@ inline void pauseBegins() {}
 inline void pauseEnds() {}
 inline void paletteEntrySet() {}
 inline void windowShown() {}
-inline void refresh(WindowView& view, RowBand changedRows, bool) { showChanges(view, changedRows); }
+inline RefreshSummary refresh(WindowView& view, RowBand changedRows, bool) { return showChanges(view, changedRows); }
 inline void writeReport() {}
 #endif
 

@@ -10,9 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #ifdef __linux__
 #include <pthread.h>
@@ -26,7 +25,10 @@
 #include "platform/screen.h"
 #include "platform/os/desktop_system.h"
 #include "platform/sdl/display_faults.h"
+#include "platform/sdl/drawable_visual.h"
 #include "platform/sdl/event_wait.h"
+#include "platform/sdl/failure_line.h"
+#include "platform/sdl/full_screen.h"
 #include "platform/sdl/held_keys.h"
 #include "platform/sdl/probe.h"
 #include "platform/sdl/sdl_keys.h"
@@ -44,6 +46,19 @@ constexpr auto kRefreshPeriod = std::chrono::milliseconds(10);
 constexpr auto kLongestWithoutPump = std::chrono::milliseconds(50);
 // A display that has not shown the window by then never will: slow links take a second or two.
 constexpr auto kLongestStart = std::chrono::seconds(15);
+// A display that has not even answered the connection by then is not there for us: a link slow
+// enough to take that long would be no use to a demo.
+constexpr auto kLongestSilence = std::chrono::seconds(3);
+// The window thread's own stack: its frame is small (the view lives on the heap), and it ran
+// with SDL and Xlib below it in 64 KiB. Fixed, so that neither ulimit -s nor -v changes it.
+constexpr size_t kWindowThreadStack = size_t{1} << 20;
+// What opening the display, the window and its surface take in all, with room to spare: about
+// 7 MiB of address space measured in a UTF-8 locale (Xlib reads its compose table), 3.5 in C.
+// With less, Xlib meets failed allocations it does not check and crashes.
+constexpr size_t kRoomToStart = size_t{12} << 20;
+// Full screen takes all but this much from the rest: a surface that leaves less would leave
+// Xlib to crash at its next allocation.
+constexpr size_t kRoomBesideFullScreen = size_t{4} << 20;
 // How long the window thread may take to answer a request to stop; it is stuck in the window
 // system (a frozen or silent server) when it takes longer.
 #if defined(_WIN32)
@@ -63,19 +78,24 @@ struct Kit {
 
     std::atomic<bool> open{false};
     std::atomic<bool> stopRequested{false};
-    std::thread windowThread;
+    std::atomic<bool> displayAnswered{false};  // SDL has connected, or given up connecting
+    KitThread windowThread;
+    std::string title;
+    WindowView* view = nullptr;  // made once, at the first start
     EventWait eventWait;  // wake-up pipe: the first openScreen; X connection: the window thread, before "up"
 
     std::mutex startLock;  // guards what follows
     std::condition_variable startSignal;
     StartState startState = StartState::starting;
-    std::string failure;
+    FailureLine failure;
     bool windowThreadEnded = false;
 };
 
 Kit& kit() {
-    // Never destroyed: an exit on any thread must not take it from under the other one.
-    static Kit* const instance = new Kit;
+    // Never destroyed: an exit on any thread must not take it from under the other one. In
+    // storage of its own, so that making it cannot fail for want of memory.
+    alignas(Kit) static unsigned char storage[sizeof(Kit)];
+    static Kit* const instance = ::new (storage) Kit;
     return *instance;
 }
 
@@ -89,7 +109,18 @@ Kit& kit() {
 // end now, since waiting longer could be waiting for ever.
 [[noreturn]] void giveUpOnDisplay() {
     const std::string name = displayName();
-    reportFailure("swirl: the display " + (name.empty() ? std::string() : name + " ") + "does not answer; ending without it");
+    FailureLine line;
+    formatLine(line, "swirl: the display %s%sdoes not answer; ending without it", name.c_str(), name.empty() ? "" : " ");
+    reportFailure(line.text);
+    std::_Exit(1);
+}
+
+constexpr const char* kOutOfMemory = "out of memory";
+
+[[noreturn]] void endOutOfMemory(const char* doing) {
+    FailureLine line;
+    formatLine(line, "swirl: out of memory while %s", doing);
+    reportFailure(line.text);
     std::_Exit(1);
 }
 
@@ -114,11 +145,11 @@ bool awaitWindowThread(Kit& k, std::chrono::steady_clock::duration longest, Repo
     return true;
 }
 
-void reportStart(Kit& k, StartState state, std::string failure = {}) {
+void reportStart(Kit& k, StartState state, const char* failure = "") {
     {
         std::lock_guard guard(k.startLock);
         k.startState = state;
-        k.failure = std::move(failure);
+        formatLine(k.failure, "%s", failure);
     }
     k.startSignal.notify_one();
 }
@@ -144,17 +175,48 @@ bool showsAnything() {
 
 struct WindowThread {
     Kit& kit;
-    WindowView view;
+    WindowView& view;
     KeyboardState keyboard;
     HeldKeyWatch heldKeys;
     WaylandSide wayland;
     KeyQueue arrived;  // keys of one round of events, handed over under the lock at once
+    FullScreen fullScreenState;
+    SDL_Surface* judgedSurface = nullptr;  // the last surface whose room beside was looked at
 
     void setFullScreen(bool on) {
-        SDL_SetWindowFullscreen(view.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (on) {
+            enterFullScreen(fullScreenState, view.window);
+        } else {
+            leaveFullScreen(fullScreenState, view.window);
+        }
         view.redrawAll = true;
     }
-    bool fullScreen() const { return (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN) != 0; }
+    bool fullScreen() const { return isFullScreen(fullScreenState, view.window); }
+
+    // Why the picture could not be shown at this refresh, or null when it was: SDL could not make
+    // the window's surface at its new size, or made one that leaves too little for the rest.
+    const char* whyNotShown(const RefreshSummary& shown) {
+        if (shown.noSurface) return sdlRanOutOfMemory() ? kOutOfMemory : SDL_GetError();
+        if (view.surface == judgedSurface) return nullptr;
+        judgedSurface = view.surface;
+        return fullScreen() && !addressSpaceLeft(kRoomBesideFullScreen) ? kOutOfMemory : nullptr;
+    }
+
+    // Full screen goes back to the window, which needs far less; a window that cannot be drawn
+    // ends the demo: never a picture that is silently wrong.
+    void onNotShown(const char* why) {
+        FailureLine line;
+        if (fullScreen()) {
+            formatLine(line, "swirl: full screen cannot be shown (%s); back in the window", why);
+            reportFailure(line.text);
+            setFullScreen(false);
+            return;
+        }
+        if (why == kOutOfMemory) endOutOfMemory("drawing the window");
+        formatLine(line, "swirl: the window cannot be drawn (%s)", why);
+        reportFailure(line.text);
+        std::_Exit(1);
+    }
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
@@ -215,7 +277,8 @@ struct WindowThread {
             kit.frame.paletteChanged = false;
         }
         if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
-        probe::refresh(view, band, paletteChanged);  // showChanges, but in the probe build
+        // showChanges, timed in the probe build
+        if (const char* why = whyNotShown(probe::refresh(view, band, paletteChanged))) onNotShown(why);
     }
 
     void pump() {
@@ -257,14 +320,49 @@ void reportEnded(Kit& k) {
     k.startSignal.notify_one();
 }
 
-void failToStart(Kit& k, const std::string& why, SDL_Window* window = nullptr) {
+void failToStart(Kit& k, const char* why, SDL_Window* window = nullptr) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     reportStart(k, StartState::failed, why);
 }
 
-void windowThreadBody(Kit& k, std::string title) {
+// Why the window or its surface could not be made: memory first, since then SDL's reason may
+// be anything.
+void failToMake(Kit& k, const char* what, SDL_Window* window = nullptr) {
+    FailureLine why;
+    if (sdlRanOutOfMemory()) {
+        formatLine(why, "out of memory while making the %s", what);
+    } else if (window != nullptr) {
+        formatLine(why, "the display %s cannot show the picture: %s", displayName().c_str(), SDL_GetError());
+    } else {
+        formatLine(why, "the display %s gave no %s: %s", displayName().c_str(), what, SDL_GetError());
+    }
+    failToStart(k, why.text, window);
+}
+
+SDL_Window* windowWithSurface(Kit& k, const std::string& title) {
+    SDL_Window* window = createWindow(title);
+    if (window == nullptr) {
+        failToMake(k, "window");
+        return nullptr;
+    }
+    // Without a surface every refresh would do nothing and the window stay black (an 8-bit display).
+    if (SDL_GetWindowSurface(window) != nullptr) return window;
+    if (!sdlRanOutOfMemory() && chooseDrawableVisual(window)) {
+        SDL_DestroyWindow(window);
+        window = createWindow(title);
+        if (window == nullptr) {
+            failToMake(k, "window");
+            return nullptr;
+        }
+        if (SDL_GetWindowSurface(window) != nullptr) return window;
+    }
+    failToMake(k, "window's surface", window);
+    return nullptr;
+}
+
+void windowThreadBody(Kit& k) {
     // X and SDL calls on this thread are never cut short by a signal; the demo's thread takes them.
     keepStopSignalsAway();
     // The native window surface: no GL context, no GPU thread pool, no shader cache on disk.
@@ -276,19 +374,33 @@ void windowThreadBody(Kit& k, std::string title) {
     // SIGINT and SIGTERM are the kit's own (see openScreen): SDL's would only queue an event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     handleDisplayFaults();
+    // Xlib does not check every allocation it makes while SDL opens the display: it must not
+    // start short of memory, where it would crash. Too little is one line here instead.
+    if (!addressSpaceLeft(kRoomToStart)) {
+        FailureLine why;
+        formatLine(why, "out of memory while opening the display %s", displayInEnvironment());
+        k.displayAnswered = true;
+        return reportStart(k, StartState::failed, why.text);
+    }
     // Failed attempts at other window systems on the way have their say on stderr; the one line
     // of ours says what matters.
     holdBackErrorOutput();
     const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    releaseErrorOutput();
-    if (!initialised || !showsAnything()) return failToStart(k, whyNoDisplay());
+    k.displayAnswered = true;
+    try {
+        releaseErrorOutput();
+    } catch (const std::bad_alloc&) {  // what they said is dropped all the same
+    }
+    if (!initialised || !showsAnything()) {
+        FailureLine why;
+        whyNoDisplay(why);
+        return failToStart(k, why.text);
+    }
     chooseWaylandWayToScreen();
-    WindowThread thread{k, {}, {}, {}, {}, {}};
-    thread.view.window = createWindow(title);
-    if (thread.view.window == nullptr) return failToStart(k, SDL_GetError());
-    // Without a surface every refresh would do nothing and the window stay black (an 8-bit display).
-    if (SDL_GetWindowSurface(thread.view.window) == nullptr)
-        return failToStart(k, "the display " + displayName() + " cannot show the picture: " + SDL_GetError(), thread.view.window);
+    ::new (k.view) WindowView{};  // in place: it is far too big for this thread's stack
+    WindowThread thread{k, *k.view, {}, {}, {}, {}, {}};
+    thread.view.window = windowWithSurface(k, k.title);
+    if (thread.view.window == nullptr) return;
     setWindowIcon(thread.view.window);
     thread.refresh();  // the surface exists before the window is shown
     startHeldKeyWatch(thread.heldKeys, thread.view.window);
@@ -303,11 +415,12 @@ void windowThreadBody(Kit& k, std::string title) {
     SDL_Quit();
 }
 
-void windowThreadMain(Kit& k, std::string title) {
+void windowThreadMain(void* kitData) {
+    Kit& k = *static_cast<Kit*>(kitData);
 #ifdef __linux__
     pthread_setname_np(pthread_self(), "swirl-window");  // for ps, top and the benchmarks
 #endif
-    windowThreadBody(k, std::move(title));
+    windowThreadBody(k);
     reportEnded(k);
 }
 
@@ -319,29 +432,58 @@ bool openScreen() {
     keepStandardStreamsOpen();  // before any connection could take their numbers
     {
         std::lock_guard guard(k.lock);
-        k.frame = freshFramebuffer();
+        // As freshFramebuffer() would, but in place: a copy would not fit a small stack.
+        for (auto& row : k.frame.pixels) row.fill(0);
+        k.frame.palette = defaultPalette();
+        k.frame.changedRows = {};
+        markRowsChanged(k.frame, 0, kScreenHeight - 1);
+        k.frame.paletteChanged = true;
         k.keys = {};
         k.keysWaiting = 0;
     }
     k.stopRequested = false;
     k.startState = StartState::starting;
     k.windowThreadEnded = false;
+    k.displayAnswered = false;
+    // malloc, not new: when memory has run out, so may the room to throw bad_alloc in, and
+    // then even the nothrow new ends the program.
+    if (k.view == nullptr) {
+        void* memory = std::malloc(sizeof(WindowView));
+        if (memory != nullptr) k.view = ::new (memory) WindowView;
+    }
+    if (k.view == nullptr) {
+        reportFailure("swirl: out of memory while opening the screen");
+        return false;
+    }
+    try {
+        k.title = windowTitleFor(programFilePath());
+    } catch (const std::bad_alloc&) {
+        reportFailure("swirl: out of memory while opening the screen");
+        return false;
+    }
     openWakeUp(k.eventWait);
     prepareWaylandEnvironment();
     // A stop signal ends the demo as a close request would, at its next step (see pollKey).
     catchStopSignals(k.eventWait.wakeWrite);
-    try {
-        k.windowThread = std::thread(windowThreadMain, std::ref(k), windowTitleFor(programFilePath()));
-    } catch (const std::system_error& error) {
-        reportFailure(std::string("swirl: cannot open the screen: ") + error.what());
+    if (!startKitThread(k.windowThread, kWindowThreadStack, windowThreadMain, &k)) {
+        reportFailure("swirl: out of memory while starting the window thread");
         endEventWait(k.eventWait);
         return false;
     }
-    if (!awaitWindowThread(k, kLongestStart, [&] { return k.startState != StartState::starting; })) giveUpOnDisplay();
+    const auto started = std::chrono::steady_clock::now();
+    // First the connection: a display that never answers it is told of at once, not after the
+    // long wait for a window that some managers take their time to show.
+    if (!awaitWindowThread(k, kLongestSilence, [&] { return k.startState != StartState::starting || k.displayAnswered.load(); }))
+        giveUpOnDisplay();
+    if (!awaitWindowThread(k, kLongestStart - (std::chrono::steady_clock::now() - started),
+                           [&] { return k.startState != StartState::starting; }))
+        giveUpOnDisplay();
     if (k.startState == StartState::failed) {
-        k.windowThread.join();
+        joinKitThread(k.windowThread);
         endEventWait(k.eventWait);
-        reportFailure("swirl: cannot open the screen: " + k.failure);
+        FailureLine line;
+        formatLine(line, "swirl: cannot open the screen: %s", k.failure.text);
+        reportFailure(line.text);
         return false;
     }
     k.open = true;
@@ -354,12 +496,12 @@ bool openScreen() {
 void closeScreen() {
     Kit& k = kit();
     // Should anything end the program from the window thread, that thread cannot wait for itself.
-    if (std::this_thread::get_id() == k.windowThread.get_id()) return;
+    if (isKitThread(k.windowThread)) return;
     if (!k.open.exchange(false)) return;
     k.stopRequested = true;
     wakeEventWait(k.eventWait);
     if (!awaitWindowThread(k, kLongestAnswer, [&] { return k.windowThreadEnded; })) giveUpOnDisplay();
-    k.windowThread.join();
+    joinKitThread(k.windowThread);
     endEventWait(k.eventWait);
     probe::writeReport();
 }

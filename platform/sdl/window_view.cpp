@@ -24,20 +24,32 @@ bool adoptSurface(WindowView& view) {
     view.top = std::max(0, (surface->h - kScreenHeight * view.scale) / 2);
     view.columns = std::min(kScreenWidth, (surface->w - view.left) / view.scale);
     view.rows = std::min(kScreenHeight, (surface->h - view.top) / view.scale);
-    view.scratchRow.assign(static_cast<size_t>(view.columns * view.scale), 0);
-    view.windowRects.reserve(kMostDamageRects);
     view.redrawAll = true;
     return true;
 }
 
-bool isDirect32(const SDL_Surface* surface) { return surface->format->BytesPerPixel == 4; }
-
+// Each colour as the surface stores it, whatever its format (16, 24, 32 or 30 bits to a pixel).
 void mapPalette(WindowView& view) {
-    static SDL_PixelFormat* const argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
-    const SDL_PixelFormat* format = isDirect32(view.surface) ? view.surface->format : argb;
     for (size_t i = 0; i < kPaletteSize; ++i) {
         const Rgb c = view.latestPalette[i];
-        view.mapped[i] = SDL_MapRGB(format, c.red, c.green, c.blue);
+        view.mapped[i] = SDL_MapRGB(view.surface->format, c.red, c.green, c.blue);
+    }
+}
+
+// `count` pixels of one colour, as the surface stores them, from `out` on.
+uint8_t* fillPixels(uint8_t* out, int bytesPerPixel, uint32_t value, int count) {
+    switch (bytesPerPixel) {
+        case 4: return reinterpret_cast<uint8_t*>(std::fill_n(reinterpret_cast<uint32_t*>(out), count, value));
+        case 2: return reinterpret_cast<uint8_t*>(std::fill_n(reinterpret_cast<uint16_t*>(out), count, static_cast<uint16_t>(value)));
+        case 3: {
+            // SDL's own order for three-byte pixels: the value's bytes as the machine stores them.
+            uint8_t bytes[4];
+            std::memcpy(bytes, &value, 4);
+            const int first = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+            for (int i = 0; i < count; ++i, out += 3) std::memcpy(out, bytes + first, 3);
+            return out;
+        }
+        default: return std::fill_n(out, count, static_cast<uint8_t>(value));
     }
 }
 
@@ -48,13 +60,9 @@ void drawSpan(WindowView& view, int y, int x, int width) {
     auto* first = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(view.top + y * view.scale) * surface->pitch +
                   static_cast<ptrdiff_t>(view.left + x * view.scale) * bytesPerPixel;
     const auto scaledWidth = static_cast<size_t>(width * view.scale);
-    uint32_t* out = isDirect32(surface) ? reinterpret_cast<uint32_t*>(first) : view.scratchRow.data();
+    uint8_t* out = first;
     const uint8_t* source = view.latest[static_cast<size_t>(y)].data() + x;
-    for (int i = 0; i < width; ++i) out = std::fill_n(out, view.scale, view.mapped[source[i]]);
-    if (!isDirect32(surface)) {
-        SDL_ConvertPixels(static_cast<int>(scaledWidth), 1, SDL_PIXELFORMAT_ARGB8888, view.scratchRow.data(),
-                          static_cast<int>(scaledWidth * 4), surface->format->format, first, surface->pitch);
-    }
+    for (int i = 0; i < width; ++i) out = fillPixels(out, bytesPerPixel, view.mapped[source[i]], view.scale);
     const size_t bytes = scaledWidth * static_cast<size_t>(bytesPerPixel);
     for (int s = 1; s < view.scale; ++s) std::memcpy(first + s * surface->pitch, first, bytes);
 }
@@ -63,7 +71,7 @@ void drawSpan(WindowView& view, int y, int x, int width) {
 RefreshSummary present(WindowView& view) {
     RefreshSummary summary;
     const bool all = view.redrawAll;
-    view.windowRects.clear();
+    view.windowRectCount = 0;
     if (SDL_MUSTLOCK(view.surface) && SDL_LockSurface(view.surface) != 0) return summary;
     if (all) SDL_FillRect(view.surface, nullptr, SDL_MapRGB(view.surface->format, 0, 0, 0));
     const Damage& damage = view.page.damage;
@@ -73,18 +81,18 @@ RefreshSummary present(WindowView& view) {
         const int width = std::min<int>(r.width, view.columns - r.left), height = std::min<int>(r.height, view.rows - r.top);
         if (width <= 0 || height <= 0) continue;
         for (int y = r.top; y < r.top + height; ++y) drawSpan(view, y, r.left, width);
-        view.windowRects.push_back({view.left + r.left * view.scale, view.top + r.top * view.scale, width * view.scale,
-                                    height * view.scale});
+        view.windowRects[static_cast<size_t>(view.windowRectCount++)] = {view.left + r.left * view.scale, view.top + r.top * view.scale,
+                                                                        width * view.scale, height * view.scale};
         summary.pixels += int64_t{width} * height;
     }
     if (SDL_MUSTLOCK(view.surface)) SDL_UnlockSurface(view.surface);
-    summary.rects = static_cast<int>(view.windowRects.size());
+    summary.rects = view.windowRectCount;
 #if defined(SWIRL_PROBE)
     summary.presentStarts = std::chrono::steady_clock::now();
 #endif
     if (all) {
         SDL_UpdateWindowSurface(view.window);
-    } else if (!view.windowRects.empty()) {
+    } else if (view.windowRectCount > 0) {
         SDL_UpdateWindowSurfaceRects(view.window, view.windowRects.data(), summary.rects);
     }
     view.redrawAll = false;
@@ -96,7 +104,7 @@ RefreshSummary present(WindowView& view) {
 RefreshSummary showChanges(WindowView& view, RowBand changedRows) {
     if (!adoptSurface(view)) {
         view.redrawAll = true;  // what was copied is shown with everything else once there is a surface
-        return {};
+        return {.noSurface = true};
     }
     const Repaint repaint = showLatest(view.page, view.latest, view.latestPalette, changedRows, view.redrawAll);
     if (repaint.paletteChanged || repaint.wholeScreen) mapPalette(view);

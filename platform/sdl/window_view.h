@@ -2,7 +2,8 @@
 #pragma once
 // The window side of a refresh: converts what the shown page says to repaint through the palette
 // into the window's surface, scaled by the largest whole factor that fits and centred on black,
-// and presents only those rectangles.
+// and presents only those rectangles. It allocates nothing once made: it lives on the heap, made
+// once at start-up, and is far too big for a stack.
 
 #include <SDL.h>
 
@@ -11,7 +12,6 @@
 #include <chrono>
 #endif
 #include <cstdint>
-#include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/shown_page.h"
@@ -24,8 +24,8 @@ struct WindowView {
     Palette latestPalette{};
     ShownPage page;                               // what the window shows, and what to repaint
     std::array<uint32_t, kPaletteSize> mapped{};  // latestPalette in the surface's pixel format
-    std::vector<uint32_t> scratchRow;             // for surfaces that are not 32-bit
-    std::vector<SDL_Rect> windowRects;            // the damage, scaled into the surface
+    std::array<SDL_Rect, kMostDamageRects> windowRects{};  // the damage, scaled into the surface
+    int windowRectCount = 0;
     SDL_Surface* surface = nullptr;
     int surfaceWidth = 0, surfaceHeight = 0;
     int scale = 1, left = 0, top = 0, columns = 0, rows = 0;
@@ -34,6 +34,7 @@ struct WindowView {
 
 // What one refresh repainted, in screen pixels, for the benchmarks.
 struct RefreshSummary {
+    bool noSurface = false;  // SDL could not make the window's surface (out of memory, or a display it cannot draw on)
     int rects = 0;
     int64_t pixels = 0;
 #if defined(SWIRL_PROBE)

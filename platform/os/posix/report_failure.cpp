@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one failure line on stderr, even while libraries' own output is held back.
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -20,21 +21,23 @@ struct HeldBackOutput {
     int pipeRead = -1;
 };
 
-HeldBackOutput& heldBack() {
-    static HeldBackOutput* const held = new HeldBackOutput;  // used until the last moment of the process
-    return *held;
-}
+// No allocation: a failure line must get out when memory has run out. Nothing to destroy at
+// exit either, so it serves until the last moment of the process.
+constinit HeldBackOutput heldBackOutput;
+
+HeldBackOutput& heldBack() { return heldBackOutput; }
 
 }  // namespace
 
 void reportFailure(std::string_view line) {
-    std::string text(line);
-    text += '\n';
     HeldBackOutput& held = heldBack();
     std::lock_guard guard(held.lock);
     const int target = held.personsStderr >= 0 ? held.personsStderr : STDERR_FILENO;
-    // One write, so the line arrives whole even when other threads write too.
-    [[maybe_unused]] const auto written = write(target, text.data(), text.size());
+    // One write, so the line arrives whole even when other threads write too; from the caller's
+    // own characters, so that it allocates nothing.
+    char newline = '\n';
+    iovec parts[2] = {{const_cast<char*>(line.data()), line.size()}, {&newline, 1}};
+    [[maybe_unused]] const auto written = writev(target, parts, 2);
 }
 
 void holdBackErrorOutput() {

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The X11 side of display faults: Xlib's handlers, and why an X display cannot be opened.
+// The X11 side of display faults: Xlib's handlers, and why an X display cannot be opened. The
+// lines are built without allocating: memory running out is one of the faults.
 #include "platform/sdl/x11/x11_faults.h"
 
+#include <SDL.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "platform/os/desktop_system.h"
 
@@ -14,42 +19,67 @@ namespace swirl {
 
 namespace {
 
-std::string firstLine(const std::string& text) {
-    const size_t start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string::npos) return {};
-    const size_t end = text.find_first_of("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
+// What a failed allocation inside Xlib looks like from its handler: the errno malloc left, or
+// too little left to go on with.
+bool outOfMemoryNow() { return errno == ENOMEM || !addressSpaceLeft(size_t{1} << 20); }
 
 // No way back from either: Xlib would end the program itself, through exit, on whatever thread met
 // the fault; exit would then wait for that very thread.
-[[noreturn]] void endWith(const std::string& line) {
-    reportFailure(line);
+[[noreturn]] void endWith(const FailureLine& line) {
+    reportFailure(line.text);
     _exit(1);
 }
 
 int onConnectionLost(Display* display) {
+    const bool noMemory = outOfMemoryNow();
     const char* name = DisplayString(display);
-    endWith(std::string("swirl: lost the connection to the display ") + (name != nullptr ? name : ""));
+    FailureLine line;
+    formatLine(line, noMemory ? "swirl: out of memory while talking to the display %s" : "swirl: lost the connection to the display %s",
+               name != nullptr ? name : "");
+    endWith(line);
 }
 
 int onRequestRefused(Display* display, XErrorEvent* error) {
+    FailureLine line;
+    if (error->error_code == BadAlloc) {
+        formatLine(line, "swirl: the display %s is out of memory (request %d.%d)", DisplayString(display),
+                   static_cast<int>(error->request_code), static_cast<int>(error->minor_code));
+        endWith(line);
+    }
     char what[256] = {};
     XGetErrorText(display, error->error_code, what, sizeof what);
-    endWith("swirl: the display refused a request: " + std::string(what) + " (request " +
-            std::to_string(static_cast<int>(error->request_code)) + "." + std::to_string(static_cast<int>(error->minor_code)) + ")");
+    formatLine(line, "swirl: the display refused a request: %s (request %d.%d)", what, static_cast<int>(error->request_code),
+               static_cast<int>(error->minor_code));
+    endWith(line);
 }
 
 // "host:number", "host:number.screen" or ":number": what Xlib takes for a display's name.
-bool isDisplayName(const std::string& name) {
-    const size_t colon = name.rfind(':');
-    if (colon == std::string::npos) return false;
-    const std::string number = name.substr(colon + 1);
-    const size_t dot = number.find('.');
-    const auto allDigits = [](const std::string& part) {
-        return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
-    };
-    return allDigits(number.substr(0, dot)) && (dot == std::string::npos || allDigits(number.substr(dot + 1)));
+bool isDisplayName(const char* name) {
+    const char* colon = std::strrchr(name, ':');
+    if (colon == nullptr) return false;
+    const char* number = colon + 1;
+    const size_t digits = std::strspn(number, "0123456789");
+    if (digits == 0) return false;
+    if (number[digits] == '\0') return true;
+    if (number[digits] != '.') return false;
+    const char* screen = number + digits + 1;
+    const size_t screenDigits = std::strspn(screen, "0123456789");
+    return screenDigits > 0 && screen[screenDigits] == '\0';
+}
+
+// The first line of what a server said, into `out` (empty when there is not the memory to read it).
+void firstLineSaid(char* out, size_t size) {
+    out[0] = '\0';
+    try {
+        const std::string text = releaseErrorOutput();
+        const size_t start = text.find_first_not_of(" \t\r\n");
+        if (start == std::string::npos) return;
+        const size_t end = text.find_first_of("\r\n", start);
+        const size_t length = std::min(size - 1, (end == std::string::npos ? text.size() : end) - start);
+        std::memcpy(out, text.data() + start, length);
+        out[length] = '\0';
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 }  // namespace
@@ -59,19 +89,20 @@ void handleX11Faults() {
     XSetErrorHandler(onRequestRefused);
 }
 
-// Tries the X display itself: SDL says no more than that it found none.
-std::string whyXDisplayFails(const std::string& name) {
-    if (!isDisplayName(name)) return "\"" + name + "\" is not the name of a display";
+void whyXDisplayFails(const char* name, FailureLine& why) {
+    if (!isDisplayName(name)) return formatLine(why, "\"%s\" is not the name of a display", name);
     holdBackErrorOutput();  // a server's reason for refusing is written to stderr directly
     errno = 0;
-    Display* display = XOpenDisplay(name.c_str());
+    Display* display = XOpenDisplay(name);
     const int connectErrno = errno;
     if (display != nullptr) XCloseDisplay(display);
-    const std::string said = firstLine(releaseErrorOutput());
-    if (display != nullptr) return "the display " + name + " opens, but SDL did not take it";
-    if (!said.empty()) return "the display " + name + " refused the connection: " + said;
-    if (connectErrno != 0) return "no X server answers at " + name + " (" + std::strerror(connectErrno) + ")";
-    return "no X server answers at " + name;
+    char said[256];
+    firstLineSaid(said, sizeof said);
+    if (connectErrno == ENOMEM) return formatLine(why, "out of memory while opening the display %s", name);
+    if (display != nullptr) return formatLine(why, "the display %s opens, but SDL did not take it: %s", name, SDL_GetError());
+    if (said[0] != '\0') return formatLine(why, "the display %s refused the connection: %s", name, said);
+    if (connectErrno != 0) return formatLine(why, "no X server answers at %s (%s)", name, std::strerror(connectErrno));
+    formatLine(why, "no X server answers at %s", name);
 }
 
 }  // namespace swirl

@@ -2,13 +2,13 @@
 #pragma once
 // The X11 side of display faults, for platform/sdl/display_faults.cpp.
 
-#include <string>
+#include "platform/sdl/failure_line.h"
 
 namespace swirl {
 
 // A lost connection or a refused request ends the program at once, with one line and status 1.
 void handleX11Faults();
 // Tries the X display itself, for "cannot open the screen: ...": SDL says no more than that it found none.
-std::string whyXDisplayFails(const std::string& name);
+void whyXDisplayFails(const char* name, FailureLine& why);
 
 }  // namespace swirl

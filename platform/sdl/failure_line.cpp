@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Failure lines formatted into fixed storage.
+#include "platform/sdl/failure_line.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace swirl {
+
+void formatLine(FailureLine& line, const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::vsnprintf(line.text, sizeof line.text, pattern, arguments);
+    va_end(arguments);
+}
+
+bool sdlRanOutOfMemory() {
+    // SDL_OutOfMemory() sets exactly this text; SDL 2 has no error codes to ask for instead.
+    return SDL_strstr(SDL_GetError(), "Out of memory") != nullptr;
+}
+
+}  // namespace swirl

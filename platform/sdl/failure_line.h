@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A failure line built in place, without allocating: it must get out when memory has run out.
+
+#include <cstddef>
+
+namespace swirl {
+
+struct FailureLine {
+    char text[400] = {};
+};
+
+// Replaces the line's text, printf-style, cut to fit.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void formatLine(FailureLine& line, const char* pattern, ...);
+
+// True when SDL's last error is its own out-of-memory one.
+bool sdlRanOutOfMemory();
+
+}  // namespace swirl

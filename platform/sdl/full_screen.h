@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Full screen and back, whoever carries it out: the window manager where one does full screen,
+// or the kit itself on an X server without one (the window moved and sized to cover the screen).
+
+#include <SDL.h>
+
+namespace swirl {
+
+struct FullScreen {
+    bool byHand = false;  // the kit sized the window itself: no window manager does full screen
+    SDL_Rect windowed{};  // where the window was before, to go back to exactly
+};
+
+// Goes to full screen; false when the display's size is not known. Whether its surface can be
+// had shows at the next refresh.
+bool enterFullScreen(FullScreen& state, SDL_Window* window);
+void leaveFullScreen(FullScreen& state, SDL_Window* window);
+bool isFullScreen(const FullScreen& state, SDL_Window* window);
+
+// Whether a window manager is there to carry out full-screen requests: on X11 one that says it
+// does (_NET_SUPPORTED); everywhere else SDL's own way always works.
+bool windowManagerDoesFullScreen(SDL_Window* window);
+
+}  // namespace swirl
