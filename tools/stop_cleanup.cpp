@@ -24,8 +24,18 @@ char unfinishedFile[PATH_MAX];  // written only while the handled signals are bl
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Every other signal whose default action ends the process, but for the program's own faults.
-constexpr int kEndingSignals[] = {SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGABRT, SIGPOLL, SIGPROF,
-                                  SIGVTALRM, SIGXCPU, SIGSTKFLT, SIGPWR};
+constexpr int kEndingSignals[] = {
+    SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGABRT, SIGPROF, SIGVTALRM, SIGXCPU,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 bool isStopSignal(int signal) { return signal == SIGINT || signal == SIGTERM || signal == SIGHUP; }
 
@@ -50,7 +60,9 @@ template <typename Each>
 void forEachHandledSignal(Each each) {
     for (const int signal : kStopSignals) each(signal);
     for (const int signal : kEndingSignals) each(signal);
+#ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+#endif
 }
 
 // Keeps the handlers off the record of the unfinished file while it changes.
