@@ -268,7 +268,8 @@ TEST_F(RenderCommandTest, ProgressShowsOnATerminalOnly) {
     const size_t lastLine = shown.err.rfind(erase, shown.err.size() - erase.size() - 1);
     ASSERT_NE(lastLine, std::string::npos) << shown.err;
     const std::string line = shown.err.substr(lastLine + erase.size(), shown.err.size() - erase.size() - lastLine - erase.size());
-    for (const char* part : {"] ", "% ", " M of ", " M steps ", " M/s ", " left"}) EXPECT_NE(line.find(part), std::string::npos) << line;
+    // Steps in the unit that fits this build's speed: k or M.
+    for (const char* part : {"] ", "% ", " of ", " steps  ", "/s  ", " left"}) EXPECT_NE(line.find(part), std::string::npos) << line;
     EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(shown.err.find('\n'), std::string::npos) << shown.err;
     size_t redraws = 0;
@@ -282,7 +283,7 @@ TEST_F(RenderCommandTest, ProgressShowsOnATerminalOnly) {
     const size_t frameLine = frames.err.rfind(erase, frames.err.size() - erase.size() - 1);
     ASSERT_NE(frameLine, std::string::npos) << frames.err;
     const std::string counted = frames.err.substr(frameLine + erase.size(), frames.err.size() - erase.size() - frameLine - erase.size());
-    for (const char* part : {"] ", "% ", "frame ", " of 10 ", " M steps/s ", " left"}) EXPECT_NE(counted.find(part), std::string::npos) << counted;
+    for (const char* part : {"] ", "% ", "frame ", " of 10  ", " steps/s  ", " left"}) EXPECT_NE(counted.find(part), std::string::npos) << counted;
     EXPECT_LE(counted.size(), 80u) << counted;
 
     const Outcome quiet = runOnTerminal({kRender, "--quiet", "--steps", steps, "-o", at("p.png")});
