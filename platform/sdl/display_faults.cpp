@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include "platform/sdl/wayland/wayland_side.h"
 
 #if defined(SWIRL_HAS_X11)
@@ -21,6 +25,20 @@ std::string environment(const char* name) {
 
 // SDL on Wayland, or asked for it by name: DISPLAY, if set, names a display not in use.
 bool waylandInUse() { return onWayland() || SDL_strcasecmp(environment("SDL_VIDEODRIVER").c_str(), "wayland") == 0; }
+
+#if !defined(_WIN32)
+// SDL tries its other drivers after Wayland's, and its last error is then theirs ("devindex (-2)
+// must not be negative" is the console driver's): what can be told is whether the socket is there.
+void whyWaylandDisplayFails(const std::string& name, FailureLine& why) {
+    const std::string folder = environment("XDG_RUNTIME_DIR");
+    if (name.front() != '/' && folder.empty())
+        return formatLine(why, "the Wayland display %s cannot be opened: XDG_RUNTIME_DIR is not set", name.c_str());
+    const std::string socket = name.front() == '/' ? name : folder + "/" + name;
+    if (access(socket.c_str(), F_OK) != 0)
+        return formatLine(why, "the Wayland display %s cannot be opened: there is no %s", name.c_str(), socket.c_str());
+    formatLine(why, "the Wayland display %s cannot be opened: %s", name.c_str(), SDL_GetError());
+}
+#endif
 
 }  // namespace
 
@@ -48,15 +66,13 @@ void whyNoDisplay(FailureLine& why) {
 #if defined(_WIN32)
     formatLine(why, "%s", SDL_GetError());
 #else
-    if (waylandInUse())
-        return formatLine(why, "the Wayland display %s cannot be opened: %s", waylandDisplayName().c_str(), SDL_GetError());
+    if (waylandInUse()) return whyWaylandDisplayFails(waylandDisplayName(), why);
     const char* x = SDL_getenv("DISPLAY");
 #if defined(SWIRL_HAS_X11)
     if (x != nullptr && x[0] != '\0') return whyXDisplayFails(x, why);
 #endif
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    if (wayland != nullptr && wayland[0] != '\0')
-        return formatLine(why, "the Wayland display %s cannot be opened: %s", wayland, SDL_GetError());
+    if (wayland != nullptr && wayland[0] != '\0') return whyWaylandDisplayFails(wayland, why);
     if (x != nullptr && x[0] != '\0') return formatLine(why, "the display %s cannot be opened: %s", x, SDL_GetError());
     formatLine(why, "no display to show a window on (DISPLAY is not set)");
 #endif

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """The demo on X servers that differ from the usual one: no window manager, little memory, a
-small stack, deep colour, a display that never answers.
+small stack, deep colour, a display that never answers; and a Wayland display that is not there.
 python3 display_fault_tests.py BINARY CASE [OUTPUT_DIR].
 
 Each case starts the X servers it needs and ends them; the picture is always judged against
@@ -11,6 +11,7 @@ import concurrent.futures
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 from Xlib import X
@@ -312,6 +313,20 @@ def case_silent_display_is_told_soon():
         check(took <= 6.0, f"told after {took:.2f} s")
     finally:
         silent.close()
+
+
+@display_fault_test()
+def case_missing_wayland_display_says_what_failed():
+    """A Wayland display that is not there is told as such, not by whatever SDL tried after it."""
+    with tempfile.TemporaryDirectory() as runtime:
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        for extra, named in (({"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-97"}, os.path.join(runtime, "wayland-97")),
+                             ({"XDG_RUNTIME_DIR": runtime, "SDL_VIDEODRIVER": "wayland"}, os.path.join(runtime, "wayland-0"))):
+            process = subprocess.run([BINARY], env={**env, **extra}, capture_output=True, timeout=30)
+            message = process.stderr.decode(errors="replace")
+            print(f"{extra}: {message.strip()}")
+            check(process.returncode == 1, f"{extra}: exit status {process.returncode}: {message!r}")
+            check(message.count("\n") == 1 and named in message, f"{extra}: the missing {named} is not named: {message!r}")
 
 
 class Setup:
