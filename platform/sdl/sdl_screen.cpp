@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #ifdef __linux__
 #include <pthread.h>
@@ -397,7 +398,9 @@ void windowThreadBody(Kit& k) {
         return failToStart(k, why.text);
     }
     chooseWaylandWayToScreen();
-    ::new (k.view) WindowView{};  // in place: it is far too big for this thread's stack
+    // Made anew in place: it is far too big for this thread's stack, and has nothing to destroy.
+    static_assert(std::is_trivially_destructible_v<WindowView>);
+    ::new (k.view) WindowView{};
     WindowThread thread{k, *k.view, {}, {}, {}, {}, {}};
     thread.view.window = windowWithSurface(k, k.title);
     if (thread.view.window == nullptr) return;
