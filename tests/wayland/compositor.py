@@ -107,6 +107,15 @@ class Compositor:
                 return shown.read().strip()
         return None
 
+    def own_copy(self, program):
+        """A copy of the program in the runtime folder, where the compositor's user reaches it."""
+        copy = os.path.join(self.runtime, "bin", os.path.basename(program))
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copy2(program, copy)
+        if os.geteuid() == 0:
+            os.chown(os.path.dirname(copy), NOBODY, NOBODY)
+        return copy
+
     def env(self, **extra):
         """What a Wayland client of this compositor runs with."""
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
