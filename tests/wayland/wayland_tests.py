@@ -253,11 +253,14 @@ def case_close_request_and_signals_end_it(compositor, keyboard):
 
 @wayland_test()
 def case_compositor_killed(compositor, keyboard):
-    demo = started(compositor)
+    """With an X display named that does not answer, SDL falls back on Wayland: the line names
+    the compositor's socket, and not that display."""
+    demo = started(compositor, DISPLAY=":9999")
     check(demo.stays_running(0.3), "the demo ended early")
     since = time.monotonic()
     compositor.kill()
     ends_with_one_line(demo, since, 3.0, "the compositor killed", compositor.socket)
+    check(":9999" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
 @wayland_test()
