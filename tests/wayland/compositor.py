@@ -168,18 +168,17 @@ class Compositor:
     def close(self):
         for process in reversed(self.processes):
             process.close() if hasattr(process, "close") else None
+        # sway first: told to stop while its XWayland goes, it would start another one on its
+        # way out. Then whatever is left of its group (XWayland, a helper half-started).
         if self.sway.poll() is None:
-            with _quiet():
-                os.killpg(self.sway.pid, signal.SIGTERM)
+            self.sway.terminate()
             try:
                 self.sway.wait(timeout=5)
             except subprocess.TimeoutExpired:
-                with _quiet():
-                    os.killpg(self.sway.pid, signal.SIGKILL)
+                self.sway.kill()
                 self.sway.wait()
-        else:
-            with _quiet():  # XWayland, if sway left it behind
-                os.killpg(self.sway.pid, signal.SIGKILL)
+        with _quiet():
+            os.killpg(self.sway.pid, signal.SIGKILL)
         self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
