@@ -107,6 +107,15 @@ class Compositor:
                 return shown.read().strip()
         return None
 
+    def own_copy(self, program):
+        """A copy of the program in the runtime folder, where the compositor's user reaches it."""
+        copy = os.path.join(self.runtime, "bin", os.path.basename(program))
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copy2(program, copy)
+        if os.geteuid() == 0:
+            os.chown(os.path.dirname(copy), NOBODY, NOBODY)
+        return copy
+
     def env(self, **extra):
         """What a Wayland client of this compositor runs with."""
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
@@ -159,18 +168,17 @@ class Compositor:
     def close(self):
         for process in reversed(self.processes):
             process.close() if hasattr(process, "close") else None
+        # sway first: told to stop while its XWayland goes, it would start another one on its
+        # way out. Then whatever is left of its group (XWayland, a helper half-started).
         if self.sway.poll() is None:
-            with _quiet():
-                os.killpg(self.sway.pid, signal.SIGTERM)
+            self.sway.terminate()
             try:
                 self.sway.wait(timeout=5)
             except subprocess.TimeoutExpired:
-                with _quiet():
-                    os.killpg(self.sway.pid, signal.SIGKILL)
+                self.sway.kill()
                 self.sway.wait()
-        else:
-            with _quiet():  # XWayland, if sway left it behind
-                os.killpg(self.sway.pid, signal.SIGKILL)
+        with _quiet():
+            os.killpg(self.sway.pid, signal.SIGKILL)
         self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
 

@@ -8,6 +8,7 @@ case is about one that comes late): SDL 2.26 crashes on a seat whose keyboard ca
 
 import contextlib
 import os
+import shutil
 import signal
 import sys
 import time
@@ -150,6 +151,33 @@ def case_floats_exact_in_window_and_full_screen(compositor, keyboard):
     ends_with_status_0(demo, "q")
 
 
+@wayland_test()
+def case_app_id_is_the_desktop_entrys_whatever_the_file_name(compositor, keyboard):
+    """The title follows the file's name as on X11; the app id stays swirl, the desktop entry's."""
+    copy = os.path.join(compositor.runtime, "swirl-copy")
+    shutil.copy(BINARY, copy)
+    demo = Demo(compositor, copy)
+    demo.node, demo.floating = wait_for_window(demo, "swirl-copy")
+    check(demo.node.get("app_id") == "swirl", f"app id {demo.node.get('app_id')!r}")
+    keyboard.chord("x")
+    ends_with_status_0(demo, "x")
+
+
+def wait_for_window(demo, title):
+    def found():
+        check(demo.running(), f"the demo ended early: {demo.stderr()!r}")
+        mine = [(n, f) for n, f in demo.compositor.windows() if n.get("pid") == demo.process.pid and n.get("visible")]
+        return mine[0] if mine else None
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        window = found()
+        if window:
+            check(window[0].get("name") == title, f"title {window[0].get('name')!r}, not {title!r}")
+            return window
+        time.sleep(0.02)
+    raise TestFailure("no window appeared")
+
+
 KEYS_THAT_END_IT = [["a"], ["Escape"], ["Return"], ["F1"], ["Up"], ["Shift_L", "a"], ["Control_L", "c"], ["BackSpace"]]
 
 
@@ -225,11 +253,14 @@ def case_close_request_and_signals_end_it(compositor, keyboard):
 
 @wayland_test()
 def case_compositor_killed(compositor, keyboard):
-    demo = started(compositor)
+    """With an X display named that does not answer, SDL falls back on Wayland: the line names
+    the compositor's socket, and not that display."""
+    demo = started(compositor, DISPLAY=":9999")
     check(demo.stays_running(0.3), "the demo ended early")
     since = time.monotonic()
     compositor.kill()
     ends_with_one_line(demo, since, 3.0, "the compositor killed", compositor.socket)
+    check(":9999" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
 @wayland_test()
@@ -281,6 +312,9 @@ def compositor_for(arguments, options):
         raise Skip("the virtual keyboard tool was not built (Debian: libwayland-dev, libxkbcommon-dev)")
     compositor = Compositor(xwayland=options.get("xwayland", False))
     try:
+        # The compositor's user may not reach the build folder (a clone in /root): its own copies.
+        BINARY = compositor.own_copy(BINARY)
+        KEYBOARD_TOOL = compositor.own_copy(KEYBOARD_TOOL)
         layout = options.get("keyboard", "us")
         yield (compositor, Keyboard(compositor, KEYBOARD_TOOL, layout) if layout else KEYBOARD_TOOL)
     finally:

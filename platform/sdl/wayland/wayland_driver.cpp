@@ -15,9 +15,9 @@ std::string waylandDisplayName() {
 void prepareWaylandEnvironment() {
     // SDL takes the app id from the executable's name unless told: the desktop entry is swirl's.
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "swirl", 0);
-    // Without a GPU, Mesa draws on as many threads as there are cores, and their hand-offs cost
-    // more than a 320 × 200 picture does to draw: on the calling thread, 2.6 times less in the
-    // window and 2.6 times less in full screen (bench/wayland_cost.py). No effect on a GPU.
+    // Without a GPU, Mesa draws on as many threads as there are cores, and handing the work
+    // round costs more than drawing 320 × 200 pixels: on the calling thread the process takes
+    // less than half the CPU, in the window and in full screen (bench/wayland_cost.py).
     SDL_setenv("LP_NUM_THREADS", "0", 0);
 }
 
