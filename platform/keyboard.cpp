@@ -58,18 +58,19 @@ KeyText controlCode(char32_t symbol) {
 }  // namespace
 
 KeyPressResult translateKeyPress(const KeyEvent& event) {
-    KeyModifiers mods = event.modifiers;
-    // AltGr picks a key's third character: systems report it as right Alt, or as right Alt with
-    // left Ctrl, but the press is no chord. Only a chord with Alt itself gives nothing.
-    if (mods.altGr) mods.alt = mods.ctrl = false;
+    const KeyModifiers& mods = event.modifiers;
     if (mods.alt) return {};
-    // A key of no name gives nothing by itself, but a dead key is one too: its text comes later.
-    if (event.name == KeyName::unknown) return {{}, true};
     KeyName name = event.name;
+    // A key of no name gives nothing by itself, but a dead key is one too: its text comes later.
+    if (name == KeyName::unknown) return {{}, true};
+    // Only keys that type can yield a character with AltGr; a key with a name of its own, none.
+    if (mods.altGr) return {{}, name == KeyName::character || isKeypadDigitOrPeriod(name)};
     if (isKeypadDigitOrPeriod(name)) {
-        if (mods.numLock) return {{}, !mods.ctrl};  // the digit comes as text
+        if (!mods.ctrl && mods.numLock != mods.shift) return {{}, true};  // the digit comes as text
         name = kKeypadAsCursor[static_cast<size_t>(name) - kFirstKeypadKey];
         if (name == KeyName::unknown) return {};
+        const NamedKey* cursor = namedKey(name);
+        return {mods.ctrl ? cursor->controlled : cursor->plain, false};
     }
     if (name == KeyName::character) {
         if (mods.ctrl) return {controlCode(event.symbol), false};
@@ -80,8 +81,13 @@ KeyPressResult translateKeyPress(const KeyEvent& event) {
     return {mods.ctrl ? key->controlled : mods.shift ? key->shifted : key->plain, false};
 }
 
+bool switchesFullScreen(const KeyEvent& event) {
+    return !event.repeat && (event.modifiers.alt || event.modifiers.altGr) &&
+           (event.name == KeyName::enter || event.name == KeyName::keypadEnter);
+}
+
 bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {
-    state.textAwaited = false;
+    state.nextText = NextText::swallowed;
     if (event.physicalKey >= kPhysicalKeyCount) return false;
     if (event.name == KeyName::altGr) state.altGrDown.set(event.physicalKey);
     if (state.heldSinceFocus.test(event.physicalKey)) return false;
@@ -89,7 +95,7 @@ bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {
     judged.modifiers.altGr = judged.modifiers.altGr || state.altGrDown.any();
     const KeyPressResult result = translateKeyPress(judged);
     pushKey(out, result.text);
-    state.textAwaited = result.awaitsText;
+    if (result.awaitsText) state.nextText = NextText::counts;
     // A key of no name is not taken for itself; what it types, if anything, is.
     return !result.text.empty() || (result.awaitsText && event.name != KeyName::unknown);
 }
@@ -101,8 +107,9 @@ void onKeyRelease(KeyboardState& state, uint16_t physicalKey) {
 }
 
 void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out) {
-    if (!state.textAwaited) return;
-    state.textAwaited = false;
+    const NextText fate = state.nextText;
+    state.nextText = NextText::unclaimed;
+    if (fate == NextText::swallowed) return;
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const size_t length = utf8SequenceLength(lead);
@@ -118,7 +125,7 @@ void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out) {
 void onFocusGained(KeyboardState& state) {
     state.heldSinceFocus.reset();
     state.altGrDown.reset();
-    state.textAwaited = false;
+    state.nextText = NextText::unclaimed;
 }
 
 void markHeldSinceFocus(KeyboardState& state, uint16_t physicalKey) {

@@ -33,13 +33,17 @@ inline constexpr size_t kKeypadKeyCount = 0 SWIRL_KEYPAD_KEYS(SWIRL_ONE_KEY);
 #undef SWIRL_ONE_KEY
 inline constexpr size_t kKeyNameCount = 2 + kNamedKeyCount + kKeypadKeyCount;
 
+// What the window system says of the modifiers at a press. Each backend works out `alt` and
+// `altGr` its own way (X11 from the key map, Windows from left Ctrl with right Alt, the browser
+// from AltGraph); the rules below only read them.
 struct KeyModifiers {
     bool shift = false;
     bool ctrl = false;
-    bool alt = false;
+    bool alt = false;  // an Alt key that is not AltGr is down
     bool numLock = false;
-    // AltGr is down: the Alt (and, on Windows, the Ctrl) reported with it are AltGr's own, and
-    // the key types its third character. The rules also know it from a held key named altGr.
+    // AltGr is down, or may be (Windows cannot tell AltGr from left Ctrl with right Alt): the
+    // press counts only for the character it yields, which its text event brings. The rules also
+    // know AltGr from a held key named altGr.
     bool altGr = false;
 };
 
@@ -59,16 +63,34 @@ struct KeyPressResult {
     bool awaitsText = false;
 };
 
+// The rules, in order:
+//  1. Alt is down: the press adds nothing, and nothing it types counts (Alt+F4 included).
+//  2. AltGr is down: the press adds only the character it yields (from its text event); with a
+//     key that yields none (Enter, F4, Esc, Up) it adds nothing, as an Alt chord.
+//  3. A keypad digit or period follows the PC convention: Shift turns Num Lock round, so the key
+//     types its digit when exactly one of them is on and is the cursor key otherwise; with Ctrl
+//     it is always the cursor key with Ctrl.
+//  4. A character key: Ctrl gives its control code, else its typed text counts.
+//  5. A named key gives its texts of platform/key_table.h: Ctrl's over Shift's over its own.
 KeyPressResult translateKeyPress(const KeyEvent& event);
+
+// Alt+Enter and keypad Alt+Enter switch between window and full screen, and so does AltGr with
+// them (a chord that yields no character, so an Alt chord). Neither adds a key.
+bool switchesFullScreen(const KeyEvent& event);
+
+// What the next typed text is: the text of a press that counts, of one that does not, or text
+// that came with no key press at all (an input method's or Wine's dead keys), which counts.
+enum class NextText : uint8_t { unclaimed, counts, swallowed };
 
 struct KeyboardState {
     std::bitset<kPhysicalKeyCount> heldSinceFocus;  // ignored until released once
     std::bitset<kPhysicalKeyCount> altGrDown;       // keys named altGr, pressed and not yet released
-    bool textAwaited = false;
+    NextText nextText = NextText::unclaimed;
 };
 
 // True when the demo takes the key: it gave a key text or awaits the key's typed text. A press
-// whose text comes later (a dead key's, say) counts once, when the text comes.
+// whose text comes later (a dead key's, say) counts once, when the text comes. A press of a key
+// held since the focus came adds nothing, and neither does what it composes.
 bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out);
 void onKeyRelease(KeyboardState& state, uint16_t physicalKey);
 // The length of the UTF-8 sequence that begins with this byte (1 for a stray byte).
@@ -76,7 +98,8 @@ constexpr size_t utf8SequenceLength(unsigned char lead) {
     return lead < 0xC0 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
 }
 
-// UTF-8 text typed by the last key press; each character gives one code (Latin-1, else '?').
+// UTF-8 text typed by the last key press, or by none; each character gives one code (Latin-1,
+// else '?'). Text of a press that adds nothing (an Alt chord, a held key) is dropped.
 void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out);
 // A new focus starts with no key held; the window layer, which can tell, marks the keys that
 // were already down then. Those are not keystrokes to the demo until released once.

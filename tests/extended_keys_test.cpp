@@ -96,6 +96,33 @@ TEST(ExtendedKeys, KeypadWithNumLockOffAloneAndWithCtrl) {
     }
 }
 
+// With Num Lock on the convention is the other way round: Shift makes the key its cursor key
+// again (Shift+keypad 7 is Home) and Ctrl gives the cursor key's Ctrl code as with Num Lock off.
+constexpr KeyModifiers kNumLock{false, false, false, true};
+constexpr KeyModifiers kNumLockShift{true, false, false, true};
+constexpr KeyModifiers kNumLockCtrl{false, true, false, true};
+
+TEST(ExtendedKeys, KeypadWithNumLockOnWithShiftAndWithCtrl) {
+    for (const KeypadKey& key : kKeypadKeys) {
+        SCOPED_TRACE(key.what);
+        EXPECT_EQ(textOf(key.name, kNumLockShift), expected(key.plain)) << "with Shift";
+        EXPECT_EQ(textOf(key.name, kNumLockCtrl), expected(key.controlled)) << "with Ctrl";
+    }
+    EXPECT_EQ(textOf(KeyName::keypad5, kNumLockShift), "") << "keypad 5 is no cursor key";
+}
+
+// A digit is typed text, which comes with its own event: the press gives nothing by itself.
+TEST(ExtendedKeys, KeypadTypesItsDigitWithNumLockOnOrWithShiftAlone) {
+    for (const KeypadKey& key : kKeypadKeys) {
+        SCOPED_TRACE(key.what);
+        for (const KeyModifiers mods : {kNumLock, kShift}) {
+            const KeyPressResult result = translateKeyPress(KeyEvent{key.name, 0, 4, mods, false});
+            EXPECT_TRUE(result.text.empty());
+            EXPECT_TRUE(result.awaitsText);
+        }
+    }
+}
+
 TEST(ExtendedKeys, ShiftTabIsExtendedFifteen) {
     EXPECT_EQ(textOf(KeyName::tab, kShift), expected(15));
 }

@@ -26,8 +26,9 @@ constexpr KeyModifiers kShift{true, false, false, false};
 constexpr KeyModifiers kCtrl{false, true, false, false};
 constexpr KeyModifiers kAlt{false, false, true, false};
 constexpr KeyModifiers kNumLock{false, false, false, true};
-constexpr KeyModifiers kAltGrAsRightAlt{false, false, true, false, true};        // X11
-constexpr KeyModifiers kAltGrAsCtrlAndAlt{false, true, true, false, true};       // Windows
+constexpr KeyModifiers kAltGr{false, false, false, false, true};
+constexpr KeyModifiers kAltGrWithCtrl{false, true, false, false, true};  // Windows: left Ctrl and right Alt
+constexpr KeyModifiers kAltAndAltGr{false, false, true, false, true};
 
 std::string ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
 std::string ch(int code) { return std::string(1, static_cast<char>(code)); }
@@ -91,15 +92,52 @@ TEST(KeyTranslation, Table) {
         {"Alt+Enter", press(KeyName::enter, kAlt), "", false},
         {"unknown key, a dead key say: its text comes later", press(KeyName::unknown), "", true},
         {"Alt+unknown key", press(KeyName::unknown, kAlt), "", false},
-        {"AltGr+q, reported as right Alt", press(KeyName::character, kAltGrAsRightAlt, 'q'), "", true},
-        {"AltGr+q, reported as Ctrl+Alt", press(KeyName::character, kAltGrAsCtrlAndAlt, 'q'), "", true},
-        {"AltGr+F1", press(KeyName::f1, kAltGrAsCtrlAndAlt), ext(59), false},
+        {"AltGr+q", press(KeyName::character, kAltGr, 'q'), "", true},
+        {"AltGr+q, Windows", press(KeyName::character, kAltGrWithCtrl, 'q'), "", true},
+        {"AltGr+dead key", press(KeyName::unknown, kAltGr), "", true},
+        {"AltGr+keypad 7, Num Lock off", press(KeyName::keypad7, kAltGr), "", true},
+        {"AltGr", press(KeyName::altGr, kAltGr), "", false},
+        // AltGr with a key that yields no character: as an Alt chord, it adds nothing.
+        {"AltGr+F1", press(KeyName::f1, kAltGr), "", false},
+        {"AltGr+F4, Windows", press(KeyName::f4, kAltGrWithCtrl), "", false},
+        {"AltGr+Esc", press(KeyName::escape, kAltGr), "", false},
+        {"AltGr+Up", press(KeyName::up, kAltGr), "", false},
+        {"AltGr+Enter", press(KeyName::enter, kAltGr), "", false},
+        {"AltGr+keypad Enter", press(KeyName::keypadEnter, kAltGr), "", false},
+        {"left Ctrl+right Alt+Home, Windows", press(KeyName::home, kAltGrWithCtrl), "", false},
+        // Alt held with AltGr: an Alt chord, whatever AltGr would type.
+        {"Alt+AltGr+q", press(KeyName::character, kAltAndAltGr, 'q'), "", false},
+        {"Alt+AltGr+F4", press(KeyName::f4, kAltAndAltGr), "", false},
+        {"Alt+AltGr+dead key", press(KeyName::unknown, kAltAndAltGr), "", false},
     };
     for (const Case& c : cases) {
         const KeyPressResult result = translateKeyPress(c.event);
         EXPECT_EQ(std::string(result.text.view()), c.text) << c.what;
         EXPECT_EQ(result.awaitsText, c.awaitsText) << c.what;
     }
+}
+
+TEST(FullScreenSwitch, AltOrAltGrWithEitherEnter) {
+    struct Case {
+        const char* what;
+        KeyEvent event;
+        bool switches;
+    };
+    KeyEvent repeated = press(KeyName::enter, kAlt);
+    repeated.repeat = true;
+    const Case cases[] = {
+        {"Alt+Enter", press(KeyName::enter, kAlt), true},
+        {"Alt+keypad Enter", press(KeyName::keypadEnter, kAlt), true},
+        {"AltGr+Enter", press(KeyName::enter, kAltGr), true},
+        {"AltGr+keypad Enter, Windows", press(KeyName::keypadEnter, kAltGrWithCtrl), true},
+        {"Alt+AltGr+Enter", press(KeyName::enter, kAltAndAltGr), true},
+        {"Alt+Enter repeating", repeated, false},
+        {"Enter", press(KeyName::enter), false},
+        {"Ctrl+Enter", press(KeyName::enter, kCtrl), false},
+        {"Alt+Esc", press(KeyName::escape, kAlt), false},
+        {"Alt+a", press(KeyName::character, kAlt, 'a'), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(switchesFullScreen(c.event), c.switches) << c.what;
 }
 
 TEST(KeyQueue, KeepsTheNewestFifteen) {
@@ -138,12 +176,52 @@ protected:
 TEST_F(KeyboardTest, CharacterKeysTakeTheirTextEvent) {
     onKeyPress(state, press(KeyName::character, kShift, 'a'), out);
     onTextTyped(state, "A", out);
-    onTextTyped(state, "B", out);  // no key press for this one
     onKeyPress(state, press(KeyName::character, {}, 'e'), out);
     onTextTyped(state, "\xC3\xA9", out);  // é
     onKeyPress(state, press(KeyName::character, {}, 'x'), out);
     onTextTyped(state, "\xE2\x82\xAC", out);  // € has no single code
     EXPECT_EQ(drain(out), (std::vector<std::string>{"A", ch(0xE9), "?"}));
+}
+
+// Wine's dead keys, and input methods: the composed text arrives with no key press of its own.
+TEST_F(KeyboardTest, TextWithNoKeyPressCountsOnce) {
+    onTextTyped(state, "\xC3\xAA", out);  // ê
+    onKeyPress(state, press(KeyName::character, {}, 'a'), out);
+    onTextTyped(state, "a", out);
+    onTextTyped(state, "^", out);  // after the press's own text: none of its own either
+    EXPECT_EQ(drain(out), (std::vector<std::string>{ch(0xEA), "a", "^"}));
+}
+
+TEST_F(KeyboardTest, TextOfAPressThatAddsNothingIsDropped) {
+    onKeyPress(state, press(KeyName::character, kCtrl, '1'), out);  // Ctrl+1 gives nothing, X11 types "1"
+    onTextTyped(state, "1", out);
+    onKeyPress(state, press(KeyName::character, kAltAndAltGr, 'q'), out);
+    onTextTyped(state, "@", out);
+    onKeyPress(state, press(KeyName::f4, kAltGr), out);
+    EXPECT_FALSE(hasKeys(out));
+    onKeyPress(state, press(KeyName::character, kAltGr, 'q'), out);
+    onTextTyped(state, "@", out);
+    EXPECT_EQ(drain(out), (std::vector<std::string>{"@"}));
+}
+
+// A dead key held since before the focus: its auto-repeat composes "^" again and again.
+TEST_F(KeyboardTest, WhatAHeldKeyComposesCountsForNothing) {
+    constexpr uint16_t deadKey = 53;
+    onFocusGained(state);
+    markHeldSinceFocus(state, deadKey);
+    KeyEvent dead = press(KeyName::unknown, {}, 0, deadKey);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(onKeyPress(state, dead, out));
+        dead.repeat = true;
+        if (i % 2 == 1) onTextTyped(state, "^", out);
+    }
+    EXPECT_FALSE(hasKeys(out));
+    onKeyRelease(state, deadKey);
+    dead.repeat = false;
+    onKeyPress(state, dead, out);
+    onKeyPress(state, dead, out);
+    onTextTyped(state, "^", out);
+    EXPECT_EQ(drain(out), (std::vector<std::string>{"^"}));
 }
 
 TEST_F(KeyboardTest, AltSwallowsTheTextOfItsKey) {
@@ -152,11 +230,11 @@ TEST_F(KeyboardTest, AltSwallowsTheTextOfItsKey) {
     EXPECT_FALSE(hasKeys(out));
 }
 
-// Where the system reports AltGr as plain right Alt, the rules know it by its key's name.
+// Where the system says only which key is AltGr, the rules know it by the key's name.
 TEST_F(KeyboardTest, AltGrHeldTypesTheThirdCharacterUntilReleased) {
     constexpr uint16_t altGrKey = 230, q = 20;
-    EXPECT_FALSE(onKeyPress(state, press(KeyName::altGr, kAlt, 0, altGrKey), out));
-    EXPECT_TRUE(onKeyPress(state, press(KeyName::character, kAlt, 'q', q), out));
+    EXPECT_FALSE(onKeyPress(state, press(KeyName::altGr, {}, 0, altGrKey), out));
+    EXPECT_TRUE(onKeyPress(state, press(KeyName::character, {}, 'q', q), out));
     onTextTyped(state, "@", out);
     onKeyRelease(state, q);
     onKeyRelease(state, altGrKey);
@@ -166,7 +244,7 @@ TEST_F(KeyboardTest, AltGrHeldTypesTheThirdCharacterUntilReleased) {
 }
 
 TEST_F(KeyboardTest, FocusForgetsAltGr) {
-    onKeyPress(state, press(KeyName::altGr, kAlt, 0, 230), out);
+    onKeyPress(state, press(KeyName::altGr, {}, 0, 230), out);
     onFocusGained(state);
     onKeyPress(state, press(KeyName::character, kAlt, 'q', 20), out);
     onTextTyped(state, "q", out);
@@ -174,12 +252,12 @@ TEST_F(KeyboardTest, FocusForgetsAltGr) {
 }
 
 // A dead key pressed twice: each press names no key, the text comes with the second.
-TEST_F(KeyboardTest, TextAfterKeysOfNoNameCountsOnce) {
+TEST_F(KeyboardTest, TextAfterKeysOfNoNameCounts) {
     constexpr uint16_t deadKey = 53;
     EXPECT_FALSE(onKeyPress(state, press(KeyName::unknown, {}, 0, deadKey), out));
     onKeyRelease(state, deadKey);
     onKeyPress(state, press(KeyName::unknown, {}, 0, deadKey), out);
-    onTextTyped(state, "^", out);
+    EXPECT_FALSE(hasKeys(out));
     onTextTyped(state, "^", out);
     EXPECT_EQ(drain(out), (std::vector<std::string>{"^"}));
 }

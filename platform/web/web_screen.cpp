@@ -144,7 +144,7 @@ EMSCRIPTEN_KEEPALIVE int swirl_key_down(const char* key, const char* code, int s
     const KeyEvent event{name, symbol, physical, {shift != 0, ctrl != 0, alt != 0, true}, repeat != 0};
     const bool taken = onKeyPress(k.keyboard, event, k.keys);
     // The browser has typed a character key's text already; other names ("Dead") are no text.
-    if (name == KeyName::character && k.keyboard.textAwaited) onTextTyped(k.keyboard, text, k.keys);
+    if (name == KeyName::character && k.keyboard.nextText == NextText::counts) onTextTyped(k.keyboard, text, k.keys);
     return taken;
 }
 

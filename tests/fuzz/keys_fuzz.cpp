@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Any sequence of key events, releases, typed text, focus changes and close requests: the key
-// rules must not crash, keep at most 15 keys, give every character key a non-empty text and
-// give the close request as codes 0, 107.
+// rules must not crash, keep at most 15 keys, give every character key a non-empty text, let no
+// Alt chord add a key and give the close request as codes 0, 107.
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,15 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 event.symbol = static_cast<char32_t>(next()) | static_cast<char32_t>(next()) << 8;
                 event.physicalKey = static_cast<uint16_t>(next() | (next() & 3) << 8);
                 const uint8_t mods = next();
-                event.modifiers = {(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0, (mods & 8) != 0};
+                event.modifiers = {(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0, (mods & 8) != 0, (mods & 32) != 0};
                 event.repeat = (mods & 16) != 0;
                 // Key numbers past the table name no key: those presses are dropped.
                 const bool held = event.physicalKey >= kPhysicalKeyCount || state.heldSinceFocus.test(event.physicalKey);
                 const size_t before = queue.count;
                 if (onKeyPress(state, event, queue) && held) std::abort();  // a held key is never taken
-                // A character key, not held, without Ctrl or Alt, gives its text with the next text event.
-                if (event.name == KeyName::character && !held && !event.modifiers.ctrl && !event.modifiers.alt) {
-                    if (!state.textAwaited) std::abort();
+                // Alt chords add nothing, not even what they type.
+                if (event.modifiers.alt && !held) {
+                    if (queue.count != before && queue.count != kPendingKeyLimit) std::abort();
+                    onTextTyped(state, "x", queue);
+                    if (queue.count != before && queue.count != kPendingKeyLimit) std::abort();
+                }
+                // A character key, not held, without Ctrl (unless with AltGr) or Alt, gives its
+                // text with the next text event.
+                const bool typed = !event.modifiers.alt && (event.modifiers.altGr || !event.modifiers.ctrl);
+                if (event.name == KeyName::character && !held && typed) {
+                    if (state.nextText != NextText::counts) std::abort();
                     onTextTyped(state, "x", queue);
                     if (queue.count == 0 || queue.count < before || queue.ring[(queue.first + queue.count - 1) % kPendingKeyLimit].empty())
                         std::abort();
