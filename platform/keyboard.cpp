@@ -66,7 +66,7 @@ KeyPressResult translateKeyPress(const KeyEvent& event) {
     // Only keys that type can yield a character with AltGr; a key with a name of its own, none.
     if (mods.altGr) return {{}, name == KeyName::character || isKeypadDigitOrPeriod(name)};
     if (isKeypadDigitOrPeriod(name)) {
-        if (!mods.ctrl && mods.numLock != mods.shift) return {{}, true};  // the digit comes as text
+        if (mods.numLock && !mods.shift && !mods.ctrl) return {{}, true};  // the digit comes as text
         name = kKeypadAsCursor[static_cast<size_t>(name) - kFirstKeypadKey];
         if (name == KeyName::unknown) return {};
         const NamedKey* cursor = namedKey(name);

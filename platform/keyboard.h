@@ -67,9 +67,10 @@ struct KeyPressResult {
 //  1. Alt is down: the press adds nothing, and nothing it types counts (Alt+F4 included).
 //  2. AltGr is down: the press adds only the character it yields (from its text event); with a
 //     key that yields none (Enter, F4, Esc, Up) it adds nothing, as an Alt chord.
-//  3. A keypad digit or period follows the PC convention: Shift turns Num Lock round, so the key
-//     types its digit when exactly one of them is on and is the cursor key otherwise; with Ctrl
-//     it is always the cursor key with Ctrl.
+//  3. A keypad digit or period types its digit with Num Lock on; with Shift as well, or with
+//     Num Lock off, it is its cursor key (Shift+keypad 7 is Home), and with Ctrl the cursor key
+//     with Ctrl, as on the PC. (The PC's digit for Shift with Num Lock off is left out: X11 and
+//     Windows type none there.)
 //  4. A character key: Ctrl gives its control code, else its typed text counts.
 //  5. A named key gives its texts of platform/key_table.h: Ctrl's over Shift's over its own.
 KeyPressResult translateKeyPress(const KeyEvent& event);

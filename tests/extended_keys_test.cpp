@@ -112,14 +112,14 @@ TEST(ExtendedKeys, KeypadWithNumLockOnWithShiftAndWithCtrl) {
 }
 
 // A digit is typed text, which comes with its own event: the press gives nothing by itself.
-TEST(ExtendedKeys, KeypadTypesItsDigitWithNumLockOnOrWithShiftAlone) {
+// With Shift and Num Lock off the systems type no digit: the key stays its cursor key.
+TEST(ExtendedKeys, KeypadTypesItsDigitWithNumLockOnAlone) {
     for (const KeypadKey& key : kKeypadKeys) {
         SCOPED_TRACE(key.what);
-        for (const KeyModifiers mods : {kNumLock, kShift}) {
-            const KeyPressResult result = translateKeyPress(KeyEvent{key.name, 0, 4, mods, false});
-            EXPECT_TRUE(result.text.empty());
-            EXPECT_TRUE(result.awaitsText);
-        }
+        const KeyPressResult result = translateKeyPress(KeyEvent{key.name, 0, 4, kNumLock, false});
+        EXPECT_TRUE(result.text.empty());
+        EXPECT_TRUE(result.awaitsText);
+        EXPECT_EQ(textOf(key.name, kShift), expected(key.plain)) << "with Shift, Num Lock off";
     }
 }
 

@@ -29,7 +29,7 @@ std::string releaseErrorOutput();
 // no connection of the kit's takes their place, and keeps a gone reader from ending the program.
 void keepStandardStreamsOpen();
 
-// From here on the requests to end the program from outside (SIGINT and SIGTERM; on Windows
+// From here on the requests to end the program from outside (SIGINT, SIGTERM and SIGHUP; on Windows
 // the console's Ctrl+C and close) only raise a flag and write a byte to wakeFd, when it is >= 0.
 void catchStopSignals(int wakeFd);
 bool stopSignalRaised();

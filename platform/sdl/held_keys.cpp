@@ -4,16 +4,10 @@
 
 namespace swirl {
 
-bool takeHeldPress(HeldKeyWatch& watch) {
-    const bool held = watch.nextPressWasHeld;
-    watch.nextPressWasHeld = false;
-    return held;
-}
-
-bool takeAltGrPress(HeldKeyWatch& watch) {
-    const bool altGr = watch.nextPressIsAltGr;
-    watch.nextPressIsAltGr = false;
-    return altGr;
+PressFacts takePressFacts(HeldKeyWatch& watch) {
+    const PressFacts facts = watch.next;
+    watch.next = watch.unseen;
+    return facts;
 }
 
 }  // namespace swirl

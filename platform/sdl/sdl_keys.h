@@ -5,14 +5,13 @@
 #include <SDL.h>
 
 #include "platform/keyboard.h"
+#include "platform/sdl/held_keys.h"
 
 namespace swirl {
 
-// Describes an SDL key event in the keyboard rules' own terms; isAltGr when the window system
-// has said that the key pressed is AltGr (SDL names it right Alt).
-KeyEvent keyEventFrom(const SDL_KeyboardEvent& event, bool isAltGr = false);
-
-// True for Alt+Enter, which switches between window and full screen.
-bool isFullScreenToggle(const SDL_KeyboardEvent& event);
+// Describes an SDL key event in the keyboard rules' own terms, with what the window system
+// itself has said of the press (which key is AltGr, which of Alt and AltGr are down) and
+// whether a key known as AltGr is held.
+KeyEvent keyEventFrom(const SDL_KeyboardEvent& event, const PressFacts& facts = {}, bool altGrKeyDown = false);
 
 }  // namespace swirl

@@ -31,6 +31,7 @@
 #include "platform/sdl/failure_line.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/held_keys.h"
+#include "platform/sdl/maximise.h"
 #include "platform/sdl/probe.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/wayland/wayland_side.h"
@@ -180,6 +181,7 @@ struct WindowThread {
     KeyboardState keyboard;
     HeldKeyWatch heldKeys;
     WaylandSide wayland;
+    MaximiseWatch maximise;
     KeyQueue arrived;  // keys of one round of events, handed over under the lock at once
     FullScreen fullScreenState;
     SDL_Surface* judgedSurface = nullptr;  // the last surface whose room beside was looked at
@@ -189,6 +191,7 @@ struct WindowThread {
             enterFullScreen(fullScreenState, view.window);
         } else {
             leaveFullScreen(fullScreenState, view.window);
+            offerMaximise(maximise, view.window);
         }
         view.redrawAll = true;
     }
@@ -221,13 +224,19 @@ struct WindowThread {
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
-            case SDL_SYSWMEVENT: onSystemEvent(heldKeys, *event.syswm.msg); break;
-            case SDL_KEYDOWN:
-                if (isFullScreenToggle(event.key)) setFullScreen(!fullScreen());
-                if (takeHeldPress(heldKeys)) markHeldSinceFocus(keyboard, static_cast<uint16_t>(event.key.keysym.scancode));
-                onKeyPress(keyboard, keyEventFrom(event.key, takeAltGrPress(heldKeys) || isWaylandAltGrPress(wayland, event.key)),
-                           arrived);
+            case SDL_SYSWMEVENT:
+                onSystemEvent(heldKeys, *event.syswm.msg);
+                if (asksToMaximise(maximise, *event.syswm.msg)) setFullScreen(true);
                 break;
+            case SDL_KEYDOWN: {
+                PressFacts facts = takePressFacts(heldKeys);
+                facts.isAltGrKey = facts.isAltGrKey || isWaylandAltGrPress(wayland, event.key);
+                if (facts.held) markHeldSinceFocus(keyboard, static_cast<uint16_t>(event.key.keysym.scancode));
+                const KeyEvent key = keyEventFrom(event.key, facts, keyboard.altGrDown.any());
+                if (switchesFullScreen(key) && !facts.held) setFullScreen(!fullScreen());
+                onKeyPress(keyboard, key, arrived);
+                break;
+            }
             case SDL_KEYUP: onKeyRelease(keyboard, static_cast<uint16_t>(event.key.keysym.scancode)); break;
             case SDL_TEXTINPUT: onTextTyped(keyboard, event.text.text, arrived); break;
             case SDL_QUIT:  // a signal: end as a close would; SDL's Wayland driver also says so of a lost connection
@@ -401,12 +410,13 @@ void windowThreadBody(Kit& k) {
     // Made anew in place: it is far too big for this thread's stack, and has nothing to destroy.
     static_assert(std::is_trivially_destructible_v<WindowView>);
     ::new (k.view) WindowView{};
-    WindowThread thread{k, *k.view, {}, {}, {}, {}, {}};
+    WindowThread thread{k, *k.view, {}, {}, {}, {}, {}, {}};
     thread.view.window = windowWithSurface(k, k.title);
     if (thread.view.window == nullptr) return;
     setWindowIcon(thread.view.window);
     thread.refresh();  // the surface exists before the window is shown
     startHeldKeyWatch(thread.heldKeys, thread.view.window);
+    offerMaximise(thread.maximise, thread.view.window);
     startEventWait(k.eventWait, thread.view.window);
     SDL_ShowWindow(thread.view.window);
     startWaylandSide(thread.wayland, thread.view.window);

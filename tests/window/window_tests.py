@@ -14,7 +14,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X
+from Xlib import XK, X, protocol
+from Xlib.ext import xtest
 
 from harness.cases import Cases
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_difference, closest_step, exact_step
@@ -243,7 +244,7 @@ def case_x_server_dies(server):
 
 @window_test(window_manager=True)
 def case_signals_end_it(server):
-    for name in ("SIGTERM", "SIGINT"):
+    for name in ("SIGTERM", "SIGINT", "SIGHUP"):
         demo = started(server)
         server.chord("Alt_L", "Return")
         server.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in demo.wm_state(), "no full screen", timeout=5)
@@ -513,37 +514,202 @@ def case_focus_handed_over_on_a_held_key(server):
     ends_with_status_0(second)
 
 
-# Layout, the keys of each stroke in turn, whether the strokes end the demo.
-LAYOUT_KEYS = [
-    ("de", [["ISO_Level3_Shift", "q"]], True),                # @
-    ("de", [["ISO_Level3_Shift", "e"]], True),                # €
-    ("de", [["dead_circumflex"], ["dead_circumflex"]], True),  # ^, typed by the second press
-    ("de", [["Alt_L", "a"]], False),
-    ("fr", [["ISO_Level3_Shift", "agrave"]], True),           # @ on the key of 0
-    ("fr", [["Alt_L", "a"]], False),
-]
+# ---- the key rules, chord by chord, on three layouts (each in its own Xvfb)
+# Each row: the strokes ("a+b" pressed in order and released in reverse, ", " between strokes)
+# and whether they end the demo. Rules: a key pressed while Alt is held adds nothing; AltGr
+# counts only where the press yields a character; the keypad as on the PC.
+KEY_CHORDS = {
+    "us": [
+        ("Alt_R+q", False),                        # right Alt is Alt on this layout
+        ("Alt_L+F4", False),
+        ("Control_L+Alt_R+Home", False),
+        ("KP_5", False),                           # Num Lock off: keypad 5 is no key
+        ("KP_Home", True), ("Control_L+KP_Home", True), ("Shift_L+KP_Home", True),
+        ("Num_Lock", False),                       # on from here
+        ("Shift_L+KP_Begin", False),
+        ("KP_Home", True),                         # types 7
+        ("Shift_L+KP_Home", True),                 # Home
+        ("Shift_L+KP_Next", True),                 # Page Down
+        ("Shift_L+KP_Delete", True),               # Delete
+        ("Control_L+KP_Home", True),               # Ctrl+Home
+        ("Control_L+KP_Left", True),               # Ctrl+Left
+        ("Num_Lock", False),                       # off again
+    ],
+    "de": [
+        ("Alt_L+AltGr+q", False),
+        ("AltGr+Alt_L+e", False),
+        ("Alt_L+AltGr+F4", False),
+        ("AltGr+F4", False),
+        ("AltGr+F1", False),
+        ("AltGr+Escape", False),
+        ("AltGr+Up", False),
+        ("AltGr", False),
+        ("Alt_L+a", False),
+        ("AltGr+q", True),                         # @
+        ("AltGr+e", True),                         # €
+        ("adiaeresis", True),
+        ("dead_circumflex, dead_circumflex", True),  # ^, typed by the second press
+        ("dead_circumflex, e", True),              # ê
+        ("dead_acute, e", True),                   # é
+        ("dead_circumflex, space", True),          # ^
+    ],
+    "fr": [
+        ("Alt_L+a", False),
+        ("Alt_L+AltGr+agrave", False),
+        ("AltGr+F4", False),
+        ("AltGr+Escape", False),
+        ("AltGr+agrave", True),                    # @ on the key of 0
+        ("eacute", True),
+        ("dead_circumflex, e", True),              # ê
+    ],
+}
+
+
+def strokes_of(row):
+    return [stroke.split("+") for stroke in row.split(", ")]
+
+
+def keycode_of(server, name):
+    """AltGr is the key of ISO_Level3_Shift that keyboards have (108, right of the space bar),
+    not the virtual one the layout gives it as well (92)."""
+    if name != "AltGr":
+        return server.keycode(name)
+    codes = sorted(code for code, _ in server.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
+    check(codes, "this layout has no AltGr")
+    return codes[-1]
+
+
+def key_event(server, kind, name):
+    xtest.fake_input(server.x, kind, keycode_of(server, name))
+    server.x.sync()
+
+
+def stroke(server, keys):
+    """The keys pressed in order and released in reverse, like a person."""
+    for name in keys:
+        key_event(server, X.KeyPress, name)
+    for name in reversed(keys):
+        key_event(server, X.KeyRelease, name)
+
+
+def chord_table(server, rows):
+    """The rows that must not end the demo share one run, in order (their Num Lock with them),
+    and a last q must still end it; each row that ends it gets a run of its own: those start
+    together and are given their strokes in turn. Every wrong row is reported, not the first."""
+    wrong = []
+    demo = started(server)
+    for row, ends in rows:
+        if not ends:
+            for keys in strokes_of(row):
+                stroke(server, keys)
+            if not demo.stays_running(0.2):
+                wrong.append(f"{row} ended the demo")
+                demo = started(server)
+    server.chord("q")
+    ends_with_status_0(demo)
+    num_lock = False
+    waiting = [Demo(server, BINARY) for _, ends in rows if ends]
+    for ending in waiting:
+        ending.find_window()
+    for row, ends in rows:
+        if row == "Num_Lock":
+            server.chord("Num_Lock")
+            num_lock = not num_lock
+        if not ends:
+            continue
+        ending = waiting.pop(0)
+        ending.focus()
+        for keys in strokes_of(row):
+            stroke(server, keys)
+        try:
+            ends_with_status_0(ending)
+        except TestFailure as failure:
+            wrong.append(f"{row}{' (Num Lock on)' if num_lock else ''}: {failure}")
+            ending.process.kill()
+            ending.process.wait()
+    check(not wrong, "; ".join(wrong))
+
+
+def held_from_the_start(server, key, then, ends):
+    """`key` held down from before the window appears for over a second (a dead key repeats),
+    then `then` pressed while it is still held (or after, for a key that must add nothing)."""
+    key_event(server, X.KeyPress, key)
+    try:
+        demo = started(server)
+        check(demo.stays_running(1.0), f"{key} held from the start ended the demo")
+        if ends:
+            stroke(server, [then])
+            ends_with_status_0(demo)
+            return
+    finally:
+        key_event(server, X.KeyRelease, key)
+    check(demo.stays_running(0.3), f"releasing {key} ended the demo")
+    stroke(server, [then])
+    ends_with_status_0(demo)
 
 
 @window_test()
-def case_keys_on_other_layouts(server):
-    layout_now = None
-    for layout, strokes, ends in LAYOUT_KEYS:
-        what = f"{layout}: {' then '.join('+'.join(keys) for keys in strokes)}"
-        if layout != layout_now:
-            server.set_layout(layout)
-            layout_now = layout
-        demo = started(server)
-        for keys in strokes:
-            server.chord(*keys)
-        if ends:
-            try:
-                ends_with_status_0(demo)
-            except TestFailure as failure:
-                raise TestFailure(f"{what}: {failure}")
-        else:
-            check(demo.stays_running(0.5), f"{what} ended the demo")
-            server.chord("q")
-            ends_with_status_0(demo)
+def case_key_chords_us(server):
+    chord_table(server, KEY_CHORDS["us"])
+
+
+@window_test()
+def case_key_chords_de(server):
+    server.set_layout("de")
+    chord_table(server, KEY_CHORDS["de"])
+    # A dead key held since start composes "^" at every other repeat: that is no keystroke.
+    held_from_the_start(server, "dead_circumflex", "Return", ends=False)
+    # AltGr held since start is still AltGr: the q types @.
+    held_from_the_start(server, "AltGr", "q", ends=True)
+
+
+@window_test()
+def case_key_chords_fr(server):
+    server.set_layout("fr")
+    chord_table(server, KEY_CHORDS["fr"])
+    held_from_the_start(server, "dead_circumflex", "Return", ends=False)
+    held_from_the_start(server, "AltGr", "agrave", ends=True)
+
+
+@window_test(window_manager=True)
+def case_alt_gr_enter_switches_and_adds_nothing(server):
+    """AltGr+Enter is an Alt chord: it switches to full screen, and the demo goes on."""
+    server.set_layout("de")
+    demo = started(server)
+    for row, full in (("AltGr+Return", True), ("AltGr+KP_Enter", False)):
+        stroke(server, row.split("+"))
+        server.wait_for(lambda: ("_NET_WM_STATE_FULLSCREEN" in demo.wm_state()) == full and (demo.size() == (320, 200)) != full,
+                        f"{row}: {'no full screen' if full else 'still full screen'}: {demo.size()}", timeout=5)
+        check(demo.stays_running(0.3), f"{row} ended the demo")
+    server.chord("q")
+    ends_with_status_0(demo)
+
+
+def ask_to_maximise(server, demo, action=1):
+    """What a pager or `wmctrl -b add,maximized_vert,maximized_horz` sends (action 2: toggle)."""
+    event = protocol.event.ClientMessage(window=demo.window, client_type=server.atom("_NET_WM_STATE"),
+                                         data=(32, [action, server.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                                    server.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0]))
+    server.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    server.x.sync()
+
+
+@window_test(window_manager=True)
+def case_maximise_request_goes_full_screen(server):
+    """openbox offers a window of fixed size no maximise: the request itself is the switch."""
+    demo = started(server)
+    for action in (1, 2):
+        ask_to_maximise(server, demo, action)
+        server.wait_for(lambda: demo.size() == (1280, 1024) and "_NET_WM_STATE_FULLSCREEN" in demo.wm_state(),
+                        f"maximise request {action}: no full screen: {demo.size()} {demo.wm_state()}", timeout=5)
+        server.chord("Alt_L", "Return")
+        server.wait_for(lambda: demo.size() == (320, 200) and "_NET_WM_STATE_FULLSCREEN" not in demo.wm_state(),
+                        f"did not return to the window: {demo.size()}", timeout=5)
+    hints = demo.window.get_wm_normal_hints()
+    check((hints.min_width, hints.max_width) == (320, 320), f"the window can be resized now: {hints}")
+    check(demo.running(), "maximising ended the demo")
+    server.chord("q")
+    ends_with_status_0(demo)
 
 
 def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):

@@ -27,7 +27,7 @@ void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
         case WM_SETFOCUS: watch.down.reset(); break;  // presses seen before belong to the last focus
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            watch.nextPressWasHeld = wasDown && !watch.down[key];
+            watch.next.held = wasDown && !watch.down[key];
             watch.down.set(key);
             break;
         case WM_KEYUP:
