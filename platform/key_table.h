@@ -3,7 +3,8 @@
 // Every key with a name of its own, in one table: a new key is one line here and nothing more.
 // Each part of the kit reads the columns it knows: the rules (platform/keyboard.*) the name and
 // the texts; the desktop (platform/sdl/sdl_keys.cpp) SDL's key codes, which are spelled out
-// nowhere else; the web page (platform/web/web_keys.cpp) the browser's KeyboardEvent.key.
+// nowhere else; the web page (platform/web/web_keys.cpp) the browser's KeyboardEvent.key (and
+// .code for the keypad).
 //
 // SWIRL_KEY(name, SDL key code, SDL's other code for the key or 0, KeyboardEvent.key or "",
 //           text alone, with Shift, with Ctrl)
@@ -49,16 +50,16 @@
 
 // The keypad's digits and period: with Num Lock on they type their character (text that comes
 // with its own event), with it off they are the cursor key named here, or nothing.
-// SWIRL_KEYPAD_KEY(name, SDL key code, the key it is with Num Lock off)
-#define SWIRL_KEYPAD_KEYS(SWIRL_KEYPAD_KEY)           \
-    SWIRL_KEYPAD_KEY(keypad0, SDLK_KP_0, insert)      \
-    SWIRL_KEYPAD_KEY(keypad1, SDLK_KP_1, end)         \
-    SWIRL_KEYPAD_KEY(keypad2, SDLK_KP_2, down)        \
-    SWIRL_KEYPAD_KEY(keypad3, SDLK_KP_3, pageDown)    \
-    SWIRL_KEYPAD_KEY(keypad4, SDLK_KP_4, left)        \
-    SWIRL_KEYPAD_KEY(keypad5, SDLK_KP_5, unknown)     \
-    SWIRL_KEYPAD_KEY(keypad6, SDLK_KP_6, right)       \
-    SWIRL_KEYPAD_KEY(keypad7, SDLK_KP_7, home)        \
-    SWIRL_KEYPAD_KEY(keypad8, SDLK_KP_8, up)          \
-    SWIRL_KEYPAD_KEY(keypad9, SDLK_KP_9, pageUp)      \
-    SWIRL_KEYPAD_KEY(keypadPeriod, SDLK_KP_PERIOD, del)
+// SWIRL_KEYPAD_KEY(name, SDL key code, KeyboardEvent.code, the key it is with Num Lock off)
+#define SWIRL_KEYPAD_KEYS(SWIRL_KEYPAD_KEY)                             \
+    SWIRL_KEYPAD_KEY(keypad0, SDLK_KP_0, "Numpad0", insert)             \
+    SWIRL_KEYPAD_KEY(keypad1, SDLK_KP_1, "Numpad1", end)                \
+    SWIRL_KEYPAD_KEY(keypad2, SDLK_KP_2, "Numpad2", down)               \
+    SWIRL_KEYPAD_KEY(keypad3, SDLK_KP_3, "Numpad3", pageDown)           \
+    SWIRL_KEYPAD_KEY(keypad4, SDLK_KP_4, "Numpad4", left)               \
+    SWIRL_KEYPAD_KEY(keypad5, SDLK_KP_5, "Numpad5", unknown)            \
+    SWIRL_KEYPAD_KEY(keypad6, SDLK_KP_6, "Numpad6", right)              \
+    SWIRL_KEYPAD_KEY(keypad7, SDLK_KP_7, "Numpad7", home)               \
+    SWIRL_KEYPAD_KEY(keypad8, SDLK_KP_8, "Numpad8", up)                 \
+    SWIRL_KEYPAD_KEY(keypad9, SDLK_KP_9, "Numpad9", pageUp)             \
+    SWIRL_KEYPAD_KEY(keypadPeriod, SDLK_KP_PERIOD, "NumpadDecimal", del)

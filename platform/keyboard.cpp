@@ -28,7 +28,7 @@ constexpr size_t kFirstKeypadKey = kFirstNamedKey + kNamedKeyCount;
 
 // With Num Lock off the keypad is a second set of cursor keys.
 constexpr std::array<KeyName, kKeypadKeyCount> kKeypadAsCursor{
-#define SWIRL_KEYPAD_CURSOR(name, sdlKey, cursor) KeyName::cursor,
+#define SWIRL_KEYPAD_CURSOR(name, sdlKey, webCode, cursor) KeyName::cursor,
     SWIRL_KEYPAD_KEYS(SWIRL_KEYPAD_CURSOR)
 #undef SWIRL_KEYPAD_CURSOR
 };

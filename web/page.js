@@ -46,18 +46,16 @@ const swirlPage = (() => {
     return strings + offset;
   }
 
+  // The key rules are the demo's own; the page only says what the browser reported. The
+  // demo's answer: bit 0, it takes the key; bit 1, the key switches to full screen and back.
   function onKeyDown(event) {
     if (!running) return;
-    if (event.altKey && event.key === "Enter") {
-      if (!event.repeat) toggleFullScreen();
-      event.preventDefault();
-      return;
-    }
-    const altGraph = event.getModifierState && event.getModifierState("AltGraph");
-    const taken = Module._swirl_key_down(put(event.key, 0), put(event.code, 64), event.shiftKey ? 1 : 0,
-                                         event.ctrlKey && !altGraph ? 1 : 0, event.altKey && !altGraph ? 1 : 0,
-                                         event.repeat ? 1 : 0);
-    if (taken) event.preventDefault();
+    const altGraph = event.getModifierState ? event.getModifierState("AltGraph") : false;
+    const answer = Module._swirl_key_down(put(event.key, 0), put(event.code, 64), event.shiftKey ? 1 : 0,
+                                          event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, altGraph ? 1 : 0,
+                                          event.repeat ? 1 : 0);
+    if (answer & 2) toggleFullScreen();
+    if (answer) event.preventDefault();
   }
 
   function onKeyUp(event) {

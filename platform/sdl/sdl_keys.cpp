@@ -15,7 +15,7 @@ constexpr SdlKey kSdlKeys[] = {
 #define SWIRL_SDL_KEY(name, sdlKey, sdlOtherKey, ...) {sdlKey, sdlOtherKey, KeyName::name},
     SWIRL_NAMED_KEYS(SWIRL_SDL_KEY)
 #undef SWIRL_SDL_KEY
-#define SWIRL_SDL_KEYPAD_KEY(name, sdlKey, cursor) {sdlKey, 0, KeyName::name},
+#define SWIRL_SDL_KEYPAD_KEY(name, sdlKey, ...) {sdlKey, 0, KeyName::name},
     SWIRL_KEYPAD_KEYS(SWIRL_SDL_KEYPAD_KEY)
 #undef SWIRL_SDL_KEYPAD_KEY
 };

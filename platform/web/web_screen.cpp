@@ -7,12 +7,9 @@
 #include <emscripten.h>
 
 #include <array>
-#include <bitset>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/framebuffer.h"
 #include "platform/key_queue.h"
@@ -31,9 +28,7 @@ struct WebKit {
     bool open = false;
     Framebuffer frame;
     KeyQueue keys;
-    KeyboardState keyboard;
-    std::unordered_map<std::string, uint16_t> physicalKeys;  // KeyboardEvent.code to a number
-    std::bitset<kPhysicalKeyCount> down;
+    WebKeyboard keyboard;
     std::array<uint32_t, kScreenWidth * kScreenHeight> rgba{};  // what the canvas shows, in RGBA
     ShownPage shown;                                             // ... and as the page it came from
     bool redrawAll = true;
@@ -43,12 +38,6 @@ struct WebKit {
 WebKit& kit() {
     static WebKit instance;
     return instance;
-}
-
-uint16_t physicalKeyOf(std::string_view code) {
-    auto& keys = kit().physicalKeys;
-    const auto [where, added] = keys.try_emplace(std::string(code), static_cast<uint16_t>(keys.size()));
-    return where->second < kPhysicalKeyCount ? where->second : kPhysicalKeyCount - 1;
 }
 
 EM_JS(void, tellPageStarted, (), { swirlPage.started(); });
@@ -129,37 +118,20 @@ EMSCRIPTEN_KEEPALIVE const int16_t* swirl_damage() { return &kit().shown.damage.
 
 EMSCRIPTEN_KEEPALIVE uint32_t* swirl_pixels() { return kit().rgba.data(); }
 
-// A keydown: true when the demo takes the key, so the page keeps the browser's own use of it.
-EMSCRIPTEN_KEEPALIVE int swirl_key_down(const char* key, const char* code, int shift, int ctrl, int alt, int repeat) {
-    WebKit& k = kit();
-    const uint16_t physical = physicalKeyOf(code);
-    // A repeat of a key whose press never came here was held before the page had the keys.
-    if (repeat && !k.down.test(physical)) markHeldSinceFocus(k.keyboard, physical);
-    k.down.set(physical);
-    const std::string_view text = key;
-    const KeyName name = keyNameOf(text, code);
-    char32_t symbol = 0;
-    if (name == KeyName::character && text.size() == 1) symbol = static_cast<char32_t>(std::tolower(static_cast<unsigned char>(text[0])));
-    // The browser has already applied Num Lock to the keypad: it reports cursor keys or digits.
-    const KeyEvent event{name, symbol, physical, {shift != 0, ctrl != 0, alt != 0, true}, repeat != 0};
-    const bool taken = onKeyPress(k.keyboard, event, k.keys);
-    // The browser has typed a character key's text already; other names ("Dead") are no text.
-    if (name == KeyName::character && k.keyboard.nextText == NextText::counts) onTextTyped(k.keyboard, text, k.keys);
-    return taken;
+// A keydown: bit 0 when the demo takes the key, so the page keeps the browser's own use of
+// it; bit 1 when the key switches between the page and full screen.
+EMSCRIPTEN_KEEPALIVE int swirl_key_down(const char* key, const char* code, int shift, int ctrl, int alt, int altGraph,
+                                        int repeat) {
+    const WebModifiers modifiers{shift != 0, ctrl != 0, alt != 0, altGraph != 0};
+    const WebKeyAnswer answer = onWebKeyDown(kit().keyboard, key, code, modifiers, repeat != 0, kit().keys);
+    return (answer.taken ? 1 : 0) | (answer.switchesFullScreen ? 2 : 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void swirl_key_up(const char* code) {
-    const uint16_t physical = physicalKeyOf(code);
-    kit().down.reset(physical);
-    onKeyRelease(kit().keyboard, physical);
-}
+EMSCRIPTEN_KEEPALIVE void swirl_key_up(const char* code) { onWebKeyUp(kit().keyboard, code); }
 
 EMSCRIPTEN_KEEPALIVE void swirl_close_request() { onCloseRequest(kit().keys); }
 
-EMSCRIPTEN_KEEPALIVE void swirl_focus_lost() {
-    kit().down.reset();
-    onFocusGained(kit().keyboard);
-}
+EMSCRIPTEN_KEEPALIVE void swirl_focus_lost() { onWebFocusLost(kit().keyboard); }
 
 // For the benchmarks: cycles run so far and the time spent in their pauses.
 EMSCRIPTEN_KEEPALIVE double swirl_cycles() { return kit().cycles; }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The web build of swirl in a real Chromium: the canvas shows exactly the demo's screen, the
 // background starts in the ramp's colour, a key or Stop ends the demo and the page says so,
-// and Shift, Alt+a and F10 do not; Run again, the page opened from disk (which offers no Stop or
-// Full screen), the canvas in windows narrower than the screen, and the server giving only the
-// page's files. With --measure it reports the cycle rate and the timers.
+// and Shift, Alt+a and F10 do not; a table of chords at the key rules' edges; Run again, the
+// page opened from disk (which offers no Stop or Full screen), the canvas in windows narrower
+// than the screen, and the server giving only the page's files. With --measure it reports the
+// cycle rate and the timers.
 //
 // node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS [--no-drawing | --one-pixel]]
 
@@ -82,6 +83,44 @@ async function openDemo(browser, url) {
 }
 
 const ended = (page) => page.evaluate(() => document.body.dataset.ended === "true");
+
+// The key rules at their edges, as browsers report the keys: Chromium on Linux gives AltGr as
+// AltGraph alone (beside a real Alt when one is down), on Windows as Ctrl and Alt with AltGraph.
+// Each row: its keydowns (released in reverse) and whether they end the demo.
+const altGr = { modifierAltGraph: true };
+const windowsAltGr = { modifierAltGraph: true, ctrlKey: true, altKey: true };
+const altGrKey = { key: "AltGraph", code: "AltRight", ...altGr };
+const KEY_CHORDS = [
+  ["Alt+AltGr+q", [{ key: "Alt", code: "AltLeft", altKey: true }, { ...altGrKey, altKey: true },
+                   { key: "@", code: "KeyQ", altKey: true, ...altGr }], false],
+  ["Alt+AltGr+F4", [{ key: "Alt", code: "AltLeft", altKey: true }, { key: "F4", code: "F4", altKey: true, ...altGr }], false],
+  ["AltGr+F4", [altGrKey, { key: "F4", code: "F4", ...altGr }], false],
+  ["AltGr+F1, Windows", [{ key: "F1", code: "F1", ...windowsAltGr }], false],
+  ["AltGr+Escape", [altGrKey, { key: "Escape", code: "Escape", ...altGr }], false],
+  ["AltGr+ArrowUp", [altGrKey, { key: "ArrowUp", code: "ArrowUp", ...altGr }], false],
+  ["AltGr+Enter", [altGrKey, { key: "Enter", code: "Enter", ...altGr }], false],
+  ["left Ctrl+right Alt+Home, Windows", [{ key: "Home", code: "Home", ...windowsAltGr }], false],
+  ["left Ctrl+right Alt+Escape, Windows", [{ key: "Escape", code: "Escape", ...windowsAltGr }], false],
+  ["Alt+a", [{ key: "a", code: "KeyA", altKey: true }], false],
+  ["Alt+F4", [{ key: "F4", code: "F4", altKey: true }], false],
+  ["keypad 5, Num Lock off", [{ key: "Clear", code: "Numpad5" }], false],
+  ["AltGr+q", [altGrKey, { key: "@", code: "KeyQ", ...altGr }], true],
+  ["AltGr+q, Windows", [{ key: "@", code: "KeyQ", ...windowsAltGr }], true],
+  ["AltGr held since before the page had the keys, then q", [{ key: "@", code: "KeyQ", ...altGr }], true],
+  ["keypad 7, Num Lock on", [{ key: "7", code: "Numpad7" }], true],
+  ["Ctrl+keypad 7, Num Lock on", [{ key: "7", code: "Numpad7", ctrlKey: true }], true],
+  ["Ctrl+keypad 4, Num Lock on", [{ key: "4", code: "Numpad4", ctrlKey: true }], true],
+  ["Shift+keypad 7, Num Lock on", [{ key: "Home", code: "Numpad7", shiftKey: true }], true],
+  ["Ctrl+keypad 7, Num Lock off", [{ key: "Home", code: "Numpad7", ctrlKey: true }], true],
+  ["dead key, then e", [{ key: "Dead", code: "BracketLeft" }, { key: "\u00ea", code: "KeyE" }], true],
+];
+
+function sendChord(page, downs) {
+  return page.evaluate((downs) => {
+    for (const init of downs) window.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init }));
+    for (const init of [...downs].reverse()) window.dispatchEvent(new KeyboardEvent("keyup", { bubbles: true, ...init }));
+  }, downs);
+}
 
 const cases = {
   async "the background starts in the ramp's colour"(browser, url) {
@@ -217,6 +256,40 @@ const cases = {
     await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
     await page.close();
   },
+  // The rows that must not end it share one page, and Escape must still end it after them;
+  // each row that ends it gets a page of its own, all opened at once.
+  async "the key chord table"(browser, url) {
+    const wrong = [];
+    let page = await openDemo(browser, url);
+    for (const [what, downs, ends] of KEY_CHORDS) {
+      if (ends) continue;
+      await sendChord(page, downs);
+      await page.waitForTimeout(150);
+      if (await ended(page)) {
+        wrong.push(`${what} ended the demo`);
+        await page.close();
+        page = await openDemo(browser, url);
+      }
+    }
+    if (!(await ended(page))) {
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    }
+    await page.close();
+    const ending = KEY_CHORDS.filter(([, , ends]) => ends);
+    const pages = await Promise.all(ending.map(() => openDemo(browser, url)));
+    for (const [i, [what, downs]] of ending.entries()) {
+      await sendChord(pages[i], downs);
+      try {
+        await pages[i].waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+      } catch {
+        wrong.push(`${what} did not end the demo`);
+      }
+      await pages[i].close();
+    }
+    if (wrong.length) throw new Error(wrong.join("; "));
+  },
+
 };
 
 // Floors for the benchmarks: "--no-drawing" puts nothing into the canvas, "--one-pixel" one
