@@ -81,9 +81,9 @@ KeyPressResult translateKeyPress(const KeyEvent& event) {
     return {mods.ctrl ? key->controlled : mods.shift ? key->shifted : key->plain, false};
 }
 
-bool switchesFullScreen(const KeyEvent& event) {
-    return !event.repeat && (event.modifiers.alt || event.modifiers.altGr) &&
-           (event.name == KeyName::enter || event.name == KeyName::keypadEnter);
+bool switchesFullScreen(const KeyboardState& state, const KeyEvent& event) {
+    const bool altOrAltGr = event.modifiers.alt || event.modifiers.altGr || state.altGrDown.any();
+    return !event.repeat && altOrAltGr && (event.name == KeyName::enter || event.name == KeyName::keypadEnter);
 }
 
 bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {

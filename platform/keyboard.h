@@ -75,9 +75,6 @@ struct KeyPressResult {
 //  5. A named key gives its texts of platform/key_table.h: Ctrl's over Shift's over its own.
 KeyPressResult translateKeyPress(const KeyEvent& event);
 
-// Alt+Enter and keypad Alt+Enter switch between window and full screen, and so does AltGr with
-// them (a chord that yields no character, so an Alt chord). Neither adds a key.
-bool switchesFullScreen(const KeyEvent& event);
 
 // What the next typed text is: the text of a press that counts, of one that does not, or text
 // that came with no key press at all (an input method's or Wine's dead keys), which counts.
@@ -88,6 +85,10 @@ struct KeyboardState {
     std::bitset<kPhysicalKeyCount> altGrDown;       // keys named altGr, pressed and not yet released
     NextText nextText = NextText::unclaimed;
 };
+
+// Alt+Enter and keypad Alt+Enter switch between window and full screen, and so does AltGr with
+// them (a chord that yields no character, so an Alt chord). Neither adds a key.
+bool switchesFullScreen(const KeyboardState& state, const KeyEvent& event);
 
 // True when the demo takes the key: it gave a key text or awaits the key's typed text. A press
 // whose text comes later (a dead key's, say) counts once, when the text comes. A press of a key

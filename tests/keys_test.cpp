@@ -137,7 +137,19 @@ TEST(FullScreenSwitch, AltOrAltGrWithEitherEnter) {
         {"Alt+Esc", press(KeyName::escape, kAlt), false},
         {"Alt+a", press(KeyName::character, kAlt, 'a'), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(switchesFullScreen(c.event), c.switches) << c.what;
+    const KeyboardState state;
+    for (const Case& c : cases) EXPECT_EQ(switchesFullScreen(state, c.event), c.switches) << c.what;
+}
+
+// Where the system says only which key is AltGr (Wine, the browser's AltGraph key).
+TEST(FullScreenSwitch, AltGrKnownByItsKey) {
+    KeyboardState state;
+    KeyQueue out;
+    onKeyPress(state, press(KeyName::altGr, {}, 0, 230), out);
+    EXPECT_TRUE(switchesFullScreen(state, press(KeyName::enter)));
+    EXPECT_FALSE(onKeyPress(state, press(KeyName::enter), out));
+    onKeyRelease(state, 230);
+    EXPECT_FALSE(switchesFullScreen(state, press(KeyName::enter)));
 }
 
 TEST(KeyQueue, KeepsTheNewestFifteen) {

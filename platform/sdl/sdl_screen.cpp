@@ -233,7 +233,7 @@ struct WindowThread {
                 facts.isAltGrKey = facts.isAltGrKey || isWaylandAltGrPress(wayland, event.key);
                 if (facts.held) markHeldSinceFocus(keyboard, static_cast<uint16_t>(event.key.keysym.scancode));
                 const KeyEvent key = keyEventFrom(event.key, facts, keyboard.altGrDown.any());
-                if (switchesFullScreen(key) && !facts.held) setFullScreen(!fullScreen());
+                if (switchesFullScreen(keyboard, key) && !facts.held) setFullScreen(!fullScreen());
                 onKeyPress(keyboard, key, arrived);
                 break;
             }

@@ -80,7 +80,7 @@ WebKeyAnswer onWebKeyDown(WebKeyboard& keyboard, std::string_view key, std::stri
     }
     const KeyEvent event{name, symbol, physical, mods, repeat};
     WebKeyAnswer answer;
-    answer.switchesFullScreen = switchesFullScreen(event);
+    answer.switchesFullScreen = switchesFullScreen(keyboard.rules, event);
     answer.taken = onKeyPress(keyboard.rules, event, out) || answer.switchesFullScreen;
     // What the key types is its name, when that is one character; other names ("Dead") type nothing.
     if (isOneCharacter(key) && keyboard.rules.nextText == NextText::counts) onTextTyped(keyboard.rules, key, out);

@@ -19,7 +19,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, protocol
+from Xlib import XK, X, protocol
+from Xlib.ext import xtest
 
 from harness.cases import Cases, Skip, cannot_run
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
@@ -231,6 +232,209 @@ def case_keys_that_do_not_end_it(server, wine):
     ends_with_status_0(demo)
 
 
+# ---- the key rules, chord by chord, on two layouts (each case in its own Xvfb and prefix)
+# Each row: the strokes ("a+b" pressed in order and released in reverse, ", " between strokes)
+# and whether they end the demo. Wine on a layout with AltGr gives it as a key of its own
+# (ISO_Level3_Shift) and dead keys' text with no key press; US right Alt with left Ctrl is what
+# Windows reports for AltGr.
+KEY_CHORDS = {
+    "us": [
+        ("Control_L+Alt_R+Home", False),
+        ("Control_L+Alt_R+Escape", False),
+        ("Control_L+Alt_R+Up", False),
+        ("Control_L+Alt_R+F1", False),
+        ("Alt_L+F4", False),
+        ("Alt_L+a", False),
+        ("Num_Lock, Shift_L+KP_Begin, Num_Lock", False),
+        ("Num_Lock, Shift_L+KP_Home, Num_Lock", True),     # Home
+        ("Num_Lock, Shift_L+KP_Next, Num_Lock", True),     # Page Down
+        ("Num_Lock, Shift_L+KP_Delete, Num_Lock", True),   # Delete
+        ("Num_Lock, Control_L+KP_Home, Num_Lock", True),   # Ctrl+Home
+        ("Num_Lock, Control_L+KP_Left, Num_Lock", True),   # Ctrl+Left
+        ("Num_Lock, KP_Home, Num_Lock", True),             # 7
+        ("KP_Home", True),
+    ],
+    "de": [
+        ("AltGr+F1", False),
+        ("AltGr+F4", False),
+        ("AltGr+Escape", False),
+        ("AltGr+Up", False),
+        ("AltGr+Return", False),                           # switches to full screen
+        ("AltGr+Return", False),                           # and back
+        ("Alt_L+AltGr+q", False),
+        ("AltGr+Alt_L+e", False),
+        ("AltGr+q", True),                                 # @
+        ("adiaeresis", True),
+        ("dead_circumflex, e", True),                      # ê
+        ("dead_acute, e", True),                           # é
+        ("dead_circumflex, dead_circumflex", True),        # ^
+        ("dead_circumflex, space", True),                  # ^
+    ],
+}
+
+
+def keycode_of(server, name):
+    """AltGr is the key of ISO_Level3_Shift that keyboards have (108, right of the space bar),
+    not the virtual one the layout gives it as well (92)."""
+    if name != "AltGr":
+        return server.keycode(name)
+    codes = sorted(code for code, _ in server.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
+    check(codes, "this layout has no AltGr")
+    return codes[-1]
+
+
+def strokes(server, row):
+    for stroke in row.split(", "):
+        keys = stroke.split("+")
+        for name in keys:
+            xtest.fake_input(server.x, X.KeyPress, keycode_of(server, name))
+            server.x.sync()
+        for name in reversed(keys):
+            xtest.fake_input(server.x, X.KeyRelease, keycode_of(server, name))
+            server.x.sync()
+
+
+def chord_table(server, wine, rows):
+    """The rows that must not end the demo share one run (Wine takes 2 s to end a program: the
+    run must last longer than that), and a last q must still end it; should one of them end it,
+    each gets a run of its own, to tell which. Each row that ends it gets a run of its own, one
+    started after another; they end meanwhile. Every wrong row is reported, not the first."""
+    quiet = [row for row, ends in rows if not ends]
+    wrong = []
+    demo = wine.run()
+    for row in quiet:
+        strokes(server, row)
+        time.sleep(0.3)
+    if demo.stays_running(ENDING):
+        server.chord("q")
+        ends_with_status_0(demo)
+    else:
+        for row in quiet:
+            alone = wine.run()
+            strokes(server, row)
+            if not alone.stays_running(ENDING):
+                wrong.append(f"{row} ended the demo")
+            else:
+                alone.process.kill()
+                alone.process.wait()
+    ending = []
+    for row, ends in rows:
+        if ends:
+            ending.append((row, wine.run()))
+            strokes(server, row)
+    for row, demo in ending:
+        try:
+            ends_with_status_0(demo)
+        except TestFailure as failure:
+            wrong.append(f"{row}: {failure}")
+            demo.process.kill()
+            demo.process.wait()
+    check(not wrong, "; ".join(wrong))
+
+
+@wine_test()
+def case_key_chords_us(server, wine):
+    chord_table(server, wine, KEY_CHORDS["us"])
+
+
+@wine_test(layout="de")
+def case_key_chords_de(server, wine):
+    chord_table(server, wine, KEY_CHORDS["de"])
+
+
+# ---- the maximise box: a window of fixed size offers it, and it goes full screen
+
+WS_MAXIMIZEBOX, WS_THICKFRAME = 0x10000, 0x40000
+
+
+class WindowProbe:
+    """tests/wine/window_probe.c, built for Windows here and run beside the demo (in Wine's own
+    desktop, when one is named): the window's style and size, its maximise box, SC_MAXIMIZE."""
+
+    def __init__(self, wine, desktop=None):
+        compiler = tool("x86_64-w64-mingw32-gcc")
+        self.exe = os.path.join(wine.folder, "window_probe.exe")
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_probe.c")
+        subprocess.run([compiler, "-O1", "-o", self.exe, source], check=True, timeout=60)
+        self.wine, self.desktop = wine, desktop
+
+    def run(self, *args):
+        desktop = ["explorer", f"/desktop={self.desktop}"] if self.desktop else []
+        answer = subprocess.run([tool("wine"), *desktop, self.exe, *args, "swirl"], env=self.wine.env(),
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30)
+        return answer.returncode, answer.stdout.decode().strip()
+
+    def style(self):
+        """The style bits and the client area (width, height), or None without the window."""
+        code, said = self.run("style")
+        if code != 0 or not said.startswith("style="):  # in a desktop the status is explorer's
+            return None
+        style, client = said.split()
+        width, height = client.removeprefix("client=").split("x")
+        return int(style.removeprefix("style="), 16), (int(width), int(height))
+
+    def wait_for_size(self, size, what):
+        return self.wine.server.wait_for(lambda: (lambda seen: seen and seen[1] == size and seen)(self.style()),
+                                         f"{what}: the window's client area is not {size}: {self.style()}", timeout=15,
+                                         interval=0.2)
+
+
+def offers_maximise(style, what):
+    check(style & WS_MAXIMIZEBOX, f"{what}: no maximise box (style {style:#x})")
+    check(not style & WS_THICKFRAME, f"{what}: a sizing frame (style {style:#x})")
+
+
+@wine_test()
+def case_maximise_goes_full_screen(server, wine):
+    """SC_MAXIMIZE, as the maximise box sends it, switches to full screen; Alt+Enter comes back
+    to a window that offers it again."""
+    probe = WindowProbe(wine)
+    demo = wine.run()
+    style, _ = probe.wait_for_size((320, 200), "at start")
+    offers_maximise(style, "at start")
+    for round_trip in ("first", "second"):
+        check(probe.run("maximise")[0] == 0, "SC_MAXIMIZE could not be sent")
+        demo.focus()
+        server.wait_for(lambda: demo.size() == (1280, 1024), f"{round_trip} maximise: no full screen: {demo.size()}",
+                        timeout=10)
+        server.chord("Alt_L", "Return")
+        style, _ = probe.wait_for_size((320, 200), f"{round_trip} Alt+Enter")
+        offers_maximise(style, f"back from full screen the {round_trip} time")
+    check(demo.running(), "maximising ended the demo")
+    server.chord("q")
+    ends_with_status_0(demo)
+
+
+@wine_test()
+def case_maximise_box_in_wines_desktop(server, wine):
+    """In Wine's own desktop, where Wine draws the frame: a click on the maximise box goes full
+    screen, filling the desktop."""
+    desktop = "swirl-test,1024x768"
+    probe = WindowProbe(wine, desktop)
+    explorer = subprocess.Popen([tool("wine"), "explorer", f"/desktop={desktop}", EXE], env=wine.env(),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server.processes.append(explorer)
+    # The desktop first: a second explorer that comes while the first makes it can hang.
+    screen = server.wait_for(lambda: [w for w in server.root.query_tree().children
+                                      if (w.get_wm_name() or "").startswith("swirl-test")], "no Wine desktop window",
+                             timeout=30)[0]
+    style, _ = probe.wait_for_size((320, 200), "at start")
+    offers_maximise(style, "at start")
+    # (Run in a desktop, the probe's exit status is explorer's: what it prints tells.)
+    where = server.wait_for(lambda: probe.run("button")[1], "Wine draws no maximise box on the window", timeout=15,
+                            interval=0.2)
+    x, y = map(int, where.split())
+    origin = screen.translate_coords(server.root, 0, 0)
+    xtest.fake_input(server.x, X.MotionNotify, x=x - origin.x, y=y - origin.y)
+    xtest.fake_input(server.x, X.ButtonPress, 1)
+    xtest.fake_input(server.x, X.ButtonRelease, 1)
+    server.x.sync()
+    probe.wait_for_size((1024, 768), "a click on the maximise box")
+    screen.set_input_focus(X.RevertToParent, X.CurrentTime)
+    server.chord("q")
+    server.wait_for(lambda: probe.style() is None, "q did not end the demo in Wine's desktop", timeout=15, interval=0.2)
+
+
 def repeat_key(demo, name):
     """A held key's auto-repeat, sent to the window: Xvfb repeats no key held since before Wine's
     window had the focus, where Windows itself would."""
@@ -326,6 +530,8 @@ def wine_in_x_server(arguments, options):
         yield (None, None)
         return
     with XServer() as server:
+        if options.get("layout"):
+            server.set_layout(options["layout"])  # before Wine starts: it reads the layout once
         wine = Wine(server, template)
         try:
             yield (server, wine)

@@ -5,6 +5,8 @@
 // just before the events it makes of it, so the message marks its SDL key press.
 // (Asking GetAsyncKeyState at WM_SETFOCUS instead races the focus: under Wine the message
 // arrives after presses made once the focus had come, which were then taken for held keys.)
+// Windows reports AltGr as right Alt with left Ctrl (see sdl_keys.cpp); Wine, on a layout whose
+// AltGr is X's ISO_Level3_Shift, as a key of no Windows meaning that it names by that symbol.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -13,6 +15,14 @@
 #include "platform/sdl/held_keys.h"
 
 namespace swirl {
+
+namespace {
+bool isWinesAltGr(LPARAM keyData) {
+    wchar_t name[32] = {};
+    if (GetKeyNameTextW(static_cast<LONG>(keyData), name, 32) <= 0) return false;
+    return lstrcmpW(name, L"ISO_Level3_Shift") == 0 || lstrcmpW(name, L"Mode_switch") == 0;
+}
+}  // namespace
 
 void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window*) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -28,6 +38,7 @@ void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             watch.next.held = wasDown && !watch.down[key];
+            watch.next.isAltGrKey = isWinesAltGr(message.msg.win.lParam);
             watch.down.set(key);
             break;
         case WM_KEYUP:
