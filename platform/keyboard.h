@@ -34,8 +34,9 @@ inline constexpr size_t kKeypadKeyCount = 0 SWIRL_KEYPAD_KEYS(SWIRL_ONE_KEY);
 inline constexpr size_t kKeyNameCount = 2 + kNamedKeyCount + kKeypadKeyCount;
 
 // What the window system says of the modifiers at a press. Each backend works out `alt` and
-// `altGr` its own way (X11 from the key map, Windows from left Ctrl with right Alt, the browser
-// from AltGraph); the rules below only read them.
+// `altGr` its own way (X11 from the server's modifier state, Windows from left Ctrl with right
+// Alt, the browser from AltGraph; Wine and Wayland name only AltGr's key, see altGrDown); the
+// rules below only read them.
 struct KeyModifiers {
     bool shift = false;
     bool ctrl = false;
@@ -74,7 +75,6 @@ struct KeyPressResult {
 //  4. A character key: Ctrl gives its control code, else its typed text counts.
 //  5. A named key gives its texts of platform/key_table.h: Ctrl's over Shift's over its own.
 KeyPressResult translateKeyPress(const KeyEvent& event);
-
 
 // What the next typed text is: the text of a press that counts, of one that does not, or text
 // that came with no key press at all (an input method's or Wine's dead keys), which counts.
