@@ -261,6 +261,18 @@ def case_signals_end_it(server):
                   if w.get_wm_name() == "swirl"), f"{name}: a full-screen window is left")
 
 
+@window_test()
+def case_hang_up_under_nohup_goes_on(server):
+    """Started under nohup, the demo outlives its terminal: a SIGHUP ignored from the start stays so."""
+    demo = Demo(server, shutil.which("nohup"), [BINARY])
+    demo.find_window()
+    demo.focus()
+    demo.process.send_signal(signal.SIGHUP)
+    check(demo.stays_running(0.5), "SIGHUP ended the demo started under nohup")
+    server.chord("q")
+    ends_with_status_0(demo)
+
+
 @window_test(window_manager=True)
 def case_storm(server):
     demo = started(server)
