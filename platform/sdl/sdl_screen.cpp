@@ -188,6 +188,12 @@ struct WindowThread {
 
     void setFullScreen(bool on) {
         if (on) {
+            // Asked first: a surface that barely fits leaves the libraries below SDL to fail
+            // allocations they do not check while it is being made and judged.
+            if (!roomForFullScreen()) {
+                reportFailure("swirl: full screen cannot be shown (out of memory); staying in the window");
+                return;
+            }
             enterFullScreen(fullScreenState, view.window);
         } else {
             leaveFullScreen(fullScreenState, view.window);
@@ -196,6 +202,12 @@ struct WindowThread {
         view.redrawAll = true;
     }
     bool fullScreen() const { return isFullScreen(fullScreenState, view.window); }
+    bool roomForFullScreen() const {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(std::max(SDL_GetWindowDisplayIndex(view.window), 0), &mode) != 0) return true;
+        const size_t surfaceBytes = size_t(std::max(mode.w, 0)) * size_t(std::max(mode.h, 0)) * 4;
+        return addressSpaceLeft(surfaceBytes + kRoomBesideFullScreen);
+    }
 
     // Why the picture could not be shown at this refresh, or null when it was: SDL could not make
     // the window's surface at its new size, or made one that leaves too little for the rest.
