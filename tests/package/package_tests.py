@@ -321,7 +321,7 @@ def case_installed_window(temporary):
             expected = [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row]
             check(images[(48, 48)] == expected, f"{root}: the window's 48 x 48 icon is not the installed 48 x 48 PNG")
             server.chord("q")
-            status = demo.wait_exit(5)
+            status = demo.wait_exit()
             check(status == 0, f"{root}: exit status {status}: {demo.stderr()}")
 
 
