@@ -111,9 +111,14 @@ class XServer:
             self.x = display.Display(self.name)
         self.root = self.x.screen().root
         if manager:
-            self.processes.append(subprocess.Popen([manager, "--sm-disable"], env=self.env(),
-                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            self.wait_for(self.window_manager_running, "the window manager did not start")
+            started = subprocess.Popen([manager, "--sm-disable"], env=self.env(), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            self.processes.append(started)
+
+            def running():
+                check(started.poll() is None, f"the window manager ended at once, status {started.poll()}")
+                return self.window_manager_running()
+            self.wait_for(running, "the window manager did not start")
 
     def __enter__(self):
         return self
