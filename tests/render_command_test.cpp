@@ -256,11 +256,19 @@ std::string stepsForASecondAndAHalf(const fs::path& picture) {
 
 // The line shows after half a second, then at most ten times a second.
 TEST_F(RenderCommandTest, ProgressShowsOnATerminalOnly) {
-    const std::string steps = stepsForASecondAndAHalf(at("p.png"));
-    const std::vector<std::string> longRun = {kRender, "--steps", steps, "-o", at("p.png")};
-    const auto started = std::chrono::steady_clock::now();
-    const Outcome shown = runOnTerminal(longRun);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::string steps = stepsForASecondAndAHalf(at("p.png"));
+    std::vector<std::string> longRun;
+    Outcome shown;
+    double seconds = 0;
+    // The trial misjudges the work when the machine's load changes meanwhile: a run over in
+    // less than a second may rightly show no line, so it is made again, four times as long.
+    for (int attempt = 0; attempt < 4 && seconds < 1.0; ++attempt) {
+        if (attempt > 0) steps = std::to_string(std::stoll(steps) * 4);
+        longRun = {kRender, "--steps", steps, "-o", at("p.png")};
+        const auto started = std::chrono::steady_clock::now();
+        shown = runOnTerminal(longRun);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
     ASSERT_EQ(shown.status, 0) << shown.err;
     const std::string erase = "\r\x1b[K";
     ASSERT_GE(shown.err.size(), erase.size()) << shown.err;

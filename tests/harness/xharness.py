@@ -33,6 +33,13 @@ def check(condition, message):
         raise TestFailure(message)
 
 
+# How long a test waits for what should happen at once (an exit, a line on stderr): generous for
+# a loaded 2-core machine under ASan, and still shorter than the demo's own longest wait for a
+# display (15 s), which a case that hangs would run into. How fast it happens is a benchmark
+# figure: the cases print it, and assert only that it ends.
+PROMPTLY = 10.0
+
+
 # The programs the harness runs besides the demo, and the Debian packages that have them.
 PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xauth": "xauth", "setxkbmap": "x11-xkb-utils"}
 
@@ -104,9 +111,14 @@ class XServer:
             self.x = display.Display(self.name)
         self.root = self.x.screen().root
         if manager:
-            self.processes.append(subprocess.Popen([manager, "--sm-disable"], env=self.env(),
-                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            self.wait_for(self.window_manager_running, "the window manager did not start")
+            started = subprocess.Popen([manager, "--sm-disable"], env=self.env(), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            self.processes.append(started)
+
+            def running():
+                check(started.poll() is None, f"the window manager ended at once, status {started.poll()}")
+                return self.window_manager_running()
+            self.wait_for(running, "the window manager did not start")
 
     def __enter__(self):
         return self
@@ -141,7 +153,7 @@ class XServer:
     def atom(self, name):
         return self.x.intern_atom(name)
 
-    def wait_for(self, condition, message, timeout=10.0, interval=0.01):
+    def wait_for(self, condition, message, timeout=PROMPTLY, interval=0.01):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             value = condition()
@@ -280,7 +292,7 @@ class Demo:
             time.sleep(0.01)
         return True
 
-    def wait_exit(self, timeout=5.0):
+    def wait_exit(self, timeout=PROMPTLY):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

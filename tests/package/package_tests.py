@@ -21,7 +21,8 @@ import zipfile
 from harness.cases import Cases, Skip
 from harness.png_pixels import read_png
 
-# @package_test() declares a case; each gets a temporary folder of its own.
+# @package_test() declares a case; each gets a temporary folder of its own. needs= names the
+# packagers' tools it runs: without one it shows as skipped (a failure under CI).
 package_test = Cases()
 ENV = os.environ
 ICON_SIZES = tuple(int(size) for size in ENV.get("SWIRL_ICON_SIZES", "48").split(","))
@@ -90,7 +91,7 @@ def case_install_tree(temporary):
     check(render.returncode == 0 and read_png(picture)[:2] == (320, 200), f"installed swirl-render: {render.stderr}")
 
 
-@package_test()
+@package_test(needs=("desktop-file-validate",))
 def case_desktop_entry(temporary):
     entry = os.path.join(ENV["SWIRL_SOURCE_DIR"], "dist/swirl.desktop")
     result = run(["desktop-file-validate", entry])
@@ -111,7 +112,7 @@ def news_release():
     return found.group(1), found.group(2)
 
 
-@package_test()
+@package_test(needs=("appstreamcli",))
 def case_metainfo(temporary):
     """The metainfo validates pedantically without the network, names no address it cannot
     hold to (a homepage and screenshot only when SWIRL_HOMEPAGE gives a site), and dates the
@@ -136,7 +137,7 @@ def case_metainfo(temporary):
         check("<url" not in text and "<screenshot" not in text, "the metainfo names addresses, with no SWIRL_HOMEPAGE")
 
 
-@package_test()
+@package_test(needs=("groff", "man"))
 def case_man_pages(temporary):
     for page in ("swirl.6.gz", "swirl-render.1.gz"):
         path = os.path.join(ENV["SWIRL_BUILD_DIR"], "dist", page)
@@ -239,7 +240,7 @@ def case_favicon_is_the_icon(temporary):
                            "of a build over it")
 
 
-@package_test()
+@package_test(needs=("dpkg-deb",))
 def case_deb(temporary):
     """Makes the package as scripts/package does and unpacks it, for the cases after it."""
     out = ENV["SWIRL_PACKAGE_DIR"]
@@ -252,7 +253,7 @@ def case_deb(temporary):
     check(extract.returncode == 0, f"dpkg-deb -x: {extract.stderr}")
 
 
-@package_test()
+@package_test(needs=("dpkg-deb",))
 def case_deb_contents(temporary):
     listing = run(["dpkg-deb", "-c", package_path()])
     check(listing.returncode == 0, f"dpkg-deb -c: {listing.stderr}")
@@ -273,7 +274,7 @@ def case_deb_contents(temporary):
     check(all(mode == "drwxr-xr-x" for _, mode in folders), f"folder modes: {folders}")
 
 
-@package_test()
+@package_test(needs=("dpkg-deb",))
 def case_deb_fields(temporary):
     def field(name):
         result = run(["dpkg-deb", "-f", package_path(), name])
@@ -289,7 +290,7 @@ def case_deb_fields(temporary):
     check(len(description) > 2 and description[1].strip() != description[0], f"Description: {description}")
 
 
-@package_test()
+@package_test(needs=("lintian",))
 def case_lintian(temporary):
     result = run(["lintian", "--fail-on", "error,warning", package_path()])
     check(result.returncode == 0, f"lintian: {result.stdout}")
@@ -321,7 +322,7 @@ def case_installed_window(temporary):
             expected = [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row]
             check(images[(48, 48)] == expected, f"{root}: the window's 48 x 48 icon is not the installed 48 x 48 PNG")
             server.chord("q")
-            status = demo.wait_exit(5)
+            status = demo.wait_exit()
             check(status == 0, f"{root}: exit status {status}: {demo.stderr()}")
 
 
@@ -376,8 +377,16 @@ def case_windows_readme(temporary):
     check(max(len(line) for line in lines) <= 80, "README.txt has lines wider than 80 columns")
 
 
+# The packagers' tools the cases run, and the Debian packages that have them.
+TOOL_PACKAGES = {"desktop-file-validate": "desktop-file-utils", "appstreamcli": "appstream", "groff": "groff",
+                 "man": "man-db", "dpkg-deb": "dpkg", "lintian": "lintian"}
+
+
 @contextlib.contextmanager
 def temporary_folder(arguments, options):
+    for tool in options.get("needs", ()):
+        if shutil.which(tool) is None:
+            raise Skip(f"{tool} is not installed (Debian: {TOOL_PACKAGES[tool]})")
     folder = tempfile.mkdtemp()
     try:
         yield (folder,)

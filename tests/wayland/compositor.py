@@ -18,7 +18,7 @@ import tempfile
 import time
 
 from harness.cases import Skip
-from harness.xharness import TestFailure, check
+from harness.xharness import PROMPTLY, TestFailure, check
 
 NOBODY = 65534
 OUTPUT_SIZE = (1280, 800)
@@ -285,7 +285,7 @@ class Demo:
             time.sleep(0.01)
         return True
 
-    def wait_exit(self, timeout=5.0):
+    def wait_exit(self, timeout=PROMPTLY):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

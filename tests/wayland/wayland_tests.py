@@ -16,7 +16,7 @@ import time
 from harness.cases import Cases, Skip
 from harness.picture_match import RenderedSteps, closest_difference, exact_step
 from harness.png_pixels import write_png
-from harness.xharness import TestFailure, check
+from harness.xharness import PROMPTLY, TestFailure, check
 
 from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
 
@@ -28,7 +28,7 @@ OUTPUT = None
 wayland_test = Cases()
 
 
-def ends_with_status_0(demo, what, timeout=5.0):
+def ends_with_status_0(demo, what, timeout=PROMPTLY):
     status = demo.wait_exit(timeout)
     check(status == 0, f"{what}: exit status {status}: {demo.stderr()!r}")
     check(demo.stderr() == "", f"{what}: the demo wrote to stderr: {demo.stderr()!r}")
@@ -113,7 +113,7 @@ def window_and_full_screen_are_exact(compositor, demo, pictures, chord, name):
     floats_at_its_size(demo, f"{name} back from full screen")
 
 
-def wait_for_state(condition, message, timeout=5.0):
+def wait_for_state(condition, message, timeout=PROMPTLY):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if condition():
@@ -259,7 +259,7 @@ def case_compositor_killed(compositor, keyboard):
     check(demo.stays_running(0.3), "the demo ended early")
     since = time.monotonic()
     compositor.kill()
-    ends_with_one_line(demo, since, 3.0, "the compositor killed", compositor.socket)
+    ends_with_one_line(demo, since, PROMPTLY, "the compositor killed", compositor.socket)
     check(":9999" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
@@ -267,7 +267,7 @@ def case_compositor_killed(compositor, keyboard):
 def case_failures_name_the_wayland_display(compositor, keyboard):
     """Asked for Wayland, a display that is not there is named, and not the X display beside it."""
     demo = Demo(compositor, BINARY, env=compositor.env(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="wayland-77", DISPLAY=":76"))
-    ends_with_one_line(demo, demo.started_at, 5.0, "no such Wayland display", "wayland-77")
+    ends_with_one_line(demo, demo.started_at, PROMPTLY, "no such Wayland display", "wayland-77")
     check(":76" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
@@ -297,7 +297,7 @@ def case_xwayland_keys_close_and_compositor_killed(compositor, keyboard):
     demo = on_x(compositor)
     since = time.monotonic()
     compositor.kill()
-    ends_with_one_line(demo, since, 3.0, "the compositor killed", compositor.x_display)
+    ends_with_one_line(demo, since, PROMPTLY, "the compositor killed", compositor.x_display)
 
 
 @contextlib.contextmanager

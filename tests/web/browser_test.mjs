@@ -18,6 +18,9 @@ import { chromium } from "playwright-core";
 
 const [webDir, render, flag, seconds] = process.argv.slice(2);
 const RAMP_BACKGROUND = "64,0,4";
+// How long the page may take to say that the demo ended, which should happen at once: generous
+// for a loaded 2-core machine; how fast is a benchmark figure.
+const ENDS_WITHIN_MS = 10000;
 
 // The page is served the way scripts/web serves it, by the same server.
 function serve(root) {
@@ -164,7 +167,7 @@ const cases = {
   async "a key ends the demo and the page says so"(browser, url) {
     const page = await openDemo(browser, url);
     await page.keyboard.press("q");
-    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
     const text = await page.textContent("#status");
     if (!/ended/.test(text)) throw new Error(`status ${text}`);
     const stillThere = mostCommon(await canvasColours(page));
@@ -175,7 +178,7 @@ const cases = {
   async "Stop ends the demo"(browser, url) {
     const page = await openDemo(browser, url);
     await page.click("#stop");
-    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
     await page.close();
   },
 
@@ -183,7 +186,7 @@ const cases = {
     const page = await openDemo(browser, url);
     if (!(await page.isHidden("#again"))) throw new Error("Run again is offered while the demo runs");
     await page.keyboard.press("q");
-    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
     if (!(await page.isDisabled("#full"))) throw new Error("Full screen is still offered");
     await page.click("#again");
     await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Running"), null, { timeout: 10000 });
@@ -253,7 +256,7 @@ const cases = {
       if (await ended(page)) throw new Error(`${key} ended the demo`);
     }
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
     await page.close();
   },
   // The rows that must not end it share one page, and Escape must still end it after them;

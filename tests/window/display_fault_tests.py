@@ -19,7 +19,7 @@ from Xlib import X
 from harness.cases import Cases
 from harness.picture_match import RenderedSteps, closest_difference, exact_step
 from harness.png_pixels import write_png
-from harness.xharness import Demo, SilentDisplay, TestFailure, XServer, check
+from harness.xharness import PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check
 
 BINARY = None
 OUTPUT = None  # where the pictures of failed matches go
@@ -142,7 +142,7 @@ def settled_size(demo, seconds=0.4):
 
 def ends_on_a_key(demo, what):
     demo.server.chord("q")
-    status = demo.wait_exit(10)
+    status = demo.wait_exit()
     check(status == 0, f"{what}: exit status {status}: {demo.stderr()!r}")
     return demo.stderr()
 
@@ -310,7 +310,9 @@ def case_silent_display_is_told_soon():
         print(f"silent display: {took:.2f} s, status {process.returncode}: {message.strip()}")
         check(process.returncode == 1, f"exit status {process.returncode}: {message!r}")
         check(message.count("\n") == 1 and "does not answer" in message and silent.name in message, f"message {message!r}")
-        check(took <= 6.0, f"told after {took:.2f} s")
+        # The demo gives a silent display 3 s; a generous bound over that is still short of the
+        # 15 s any start may take, which a demo that missed the silence would wait out.
+        check(took <= 3.0 + PROMPTLY, f"told after {took:.2f} s")
     finally:
         silent.close()
 

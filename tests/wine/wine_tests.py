@@ -46,8 +46,10 @@ ENDING = 2.5
 
 
 def tool(name):
+    """A program of Wine's, found on PATH: a case without it cannot run."""
     path = shutil.which(name)
-    check(path, f"{name} is not installed (Debian: wine and wine64)")
+    if path is None:
+        raise Skip(f"{name} is not installed (Debian: wine and wine64)")
     return path
 
 
@@ -82,6 +84,7 @@ class Wine:
     """A copy of the template prefix for one case, in a folder that goes with it."""
 
     def __init__(self, server, template):
+        tool("wine")  # before the copy: without Wine there is no prefix to copy either
         self.server = server
         self.folder = tempfile.mkdtemp(prefix="swirl-wine-")
         self.prefix = os.path.join(self.folder, "prefix")
