@@ -54,5 +54,9 @@ bool isKitThread(const KitThread& thread);
 // True when the process can still take that many more bytes of address space: under a limit
 // (ulimit -v), libraries that do not check their allocations can then be called safely.
 bool addressSpaceLeft(size_t bytes);
+// One heap for every thread: glibc otherwise reserves 64 MiB of address space for a thread that
+// meets the other at the heap's lock, so whether the demo fits under a limit would depend on
+// the two threads' timing. Called before the kit starts its thread.
+void keepToOneHeap();
 
 }  // namespace swirl

@@ -455,6 +455,7 @@ bool openScreen() {
     Kit& k = kit();
     if (k.open.load()) return true;
     keepStandardStreamsOpen();  // before any connection could take their numbers
+    keepToOneHeap();
     {
         std::lock_guard guard(k.lock);
         // As freshFramebuffer() would, but in place: a copy would not fit a small stack.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // How much address space is left, by asking for it: a reservation that is given back at once.
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/os/desktop_system.h"
 
@@ -12,6 +15,12 @@ bool addressSpaceLeft(size_t bytes) {
     if (reserved == MAP_FAILED) return false;
     munmap(reserved, bytes);
     return true;
+}
+
+void keepToOneHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 }  // namespace swirl

@@ -6,5 +6,6 @@
 namespace swirl {
 
 bool addressSpaceLeft(size_t) { return true; }
+void keepToOneHeap() {}
 
 }  // namespace swirl
