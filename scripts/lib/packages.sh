@@ -18,7 +18,8 @@ ensure_packages() {
 }
 
 # What building the demo and swirl-render needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev libcli11-dev)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libxkbcommon-dev libpng-dev libgif-dev
+  libcli11-dev)
 
 # What cross-building the demo for Windows needs: the mingw-w64 compilers, and what fetches
 # and unpacks Debian's SDL2 source package.
