@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The screen saver's command lines, X11's and Windows', read into one request.
 #include "app/saver_options.h"
 
 #include <cctype>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The picture laid out in a window of any size, and its rows averaged down for small windows.
 #include "platform/picture_fit.h"
 
 #include <algorithm>

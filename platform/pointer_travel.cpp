@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// How far the pointer has gone since the saver first saw it.
 #include "platform/pointer_travel.h"
 
 #include <cstdlib>

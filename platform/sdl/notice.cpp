@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A message box through SDL, which shows one on every window system it knows.
 #include "platform/notice.h"
 
 #include <SDL.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The kit's target window: made or wrapped, and the target's input rule applied to SDL's events.
 #include "platform/sdl/target_window.h"
 
 #include "platform/framebuffer.h"
