@@ -180,20 +180,23 @@ def case_stop_signals_end_it(server):
 
 @saver_test()
 def case_ends_when_its_window_goes_away(server):
-    """Destroyed while the saver draws, at a large size and a small one: that ends it with
-    status 0, whether it hears of it first as an event or as a request refused."""
-    for width, height in ((1920, 1080), (160, 100)):
+    """Destroyed while the saver draws, at a large size and a small one, and moved and resized
+    just before (as a daemon does as it unblanks): that ends it with status 0, whether it hears of
+    it first as an event or as a request refused, and whatever SDL asks about the window then."""
+    for width, height, moved in ((1920, 1080, False), (160, 100, False), (640, 400, True), (640, 400, True)):
         window = make_window(server, width, height)
         saver = start(server, env=server.env(XSCREENSAVER_WINDOW=str(window.id)))
         server.wait_for(lambda: screenshot(window).getpixel((width // 2, height // 2)) != WHITE, "the saver did not paint",
                         timeout=10)
         time.sleep(0.2)
+        if moved:
+            window.configure(x=10, y=10, width=width // 2, height=height // 2)
         window.destroy()
         server.x.sync()
         try:
             ends_with_status_0(saver)
         except TestFailure as failure:
-            raise TestFailure(f"{width} x {height}: {failure}")
+            raise TestFailure(f"{width} x {height}{', moved first' if moved else ''}: {failure}")
 
 
 @saver_test(width=640, height=400)

@@ -24,10 +24,14 @@ XErrorHandler handlerBefore = nullptr;
 
 int onRequestFailed(Display* display, XErrorEvent* error) {
     const unsigned long watched = watchedWindow.load();
-    if (watched != 0 && error->resourceid == watched && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    const bool noWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (watched != 0 && noWindow && error->resourceid == watched) {
         watchedWindowGone.store(true);
         return 0;
     }
+    // Once the window is gone, SDL's handling of its last events asks about windows it could not
+    // learn (a ConfigureNotify's parent, from a query that failed): part of the ending too.
+    if (watched != 0 && noWindow && watchedWindowGone.load()) return 0;
     return handlerBefore != nullptr ? handlerBefore(display, error) : 0;
 }
 
