@@ -4,10 +4,18 @@
 
 #include <cctype>
 #include <charconv>
+#include <initializer_list>
 
 namespace swirl {
 
 namespace {
+
+// The parts of a message one after another (a chain of + trips a false warning of GCC 12's).
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
 
 SaverRequest badUsage(std::string problem) {
     SaverRequest request;
@@ -75,18 +83,18 @@ SaverRequest parseHackArguments(std::span<const std::string_view> arguments, con
             const auto text = valueOf("window-id");
             if (!text) return badUsage("-window-id needs a window id");
             windowId = parseWindowId(*text);
-            if (!windowId) return badUsage("\"" + std::string(*text) + "\" is not a window id (decimal or 0x hex)");
+            if (!windowId) return badUsage(joined({"\"", *text, "\" is not a window id (decimal or 0x hex)"}));
         } else if (isOption(argument, "display") || joinedValue(argument, "display")) {
             const auto name = valueOf("display");
             if (!name || name->empty()) return badUsage("-display needs the name of a display");
             request.display = std::string(*name);
         } else {
-            return badUsage("unknown option \"" + std::string(argument) + "\"");
+            return badUsage(joined({"unknown option \"", argument, "\""}));
         }
     }
     if (!windowId && saverWindow != nullptr && *saverWindow != '\0') {
         windowId = parseWindowId(saverWindow);
-        if (!windowId) return badUsage("XSCREENSAVER_WINDOW=\"" + std::string(saverWindow) + "\" is not a window id");
+        if (!windowId) return badUsage(joined({"XSCREENSAVER_WINDOW=\"", saverWindow, "\" is not a window id"}));
     }
     if (windowId) {
         request.target.kind = TargetKind::givenWindow;
@@ -106,10 +114,10 @@ SaverRequest parseWindowsSaverArguments(std::span<const std::string_view> argume
     // "/s", "-S", "/p 1234", "/p:1234", "/c:5678": a letter, then the window after a colon or
     // as the next argument.
     std::string_view first = arguments[0];
-    if (first.size() < 2 || (first[0] != '/' && first[0] != '-')) return badUsage("unknown argument \"" + std::string(first) + "\"");
+    if (first.size() < 2 || (first[0] != '/' && first[0] != '-')) return badUsage(joined({"unknown argument \"", first, "\""}));
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(first[1])));
     std::string_view rest = first.substr(2);
-    if (!rest.empty() && rest[0] != ':') return badUsage("unknown argument \"" + std::string(first) + "\"");
+    if (!rest.empty() && rest[0] != ':') return badUsage(joined({"unknown argument \"", first, "\""}));
     std::optional<std::string_view> window;
     size_t used = 1;
     if (rest.starts_with(":")) {
@@ -135,7 +143,7 @@ SaverRequest parseWindowsSaverArguments(std::span<const std::string_view> argume
             request.action = SaverAction::settings;
             return request;
         case 'a': request.action = SaverAction::nothing; return request;
-        default: return badUsage("unknown argument \"" + std::string(first) + "\"");
+        default: return badUsage(joined({"unknown argument \"", first, "\""}));
     }
 }
 
