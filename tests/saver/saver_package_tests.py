@@ -133,6 +133,13 @@ def case_desktop_entry_as_mate_screensaver_writes_them(temporary):
     result = run(["desktop-file-validate", os.path.join(prefix, "share/applications/screensavers/swirl-saver.desktop")])
     complaints = [line for line in (result.stdout + result.stderr).splitlines() if "hint:" not in line]
     check(result.returncode == 0 and not complaints, f"desktop-file-validate: {complaints}")
+    # In the .deb (tests/package/ makes and unpacks it) the entry names the hack where the package puts it.
+    deb_root = os.path.join(ENV["SWIRL_PACKAGE_DIR"], "root")
+    if not os.path.isdir(deb_root):
+        raise Skip(f"no unpacked .deb in {deb_root}: the package tests of tests/package/ are left out")
+    packaged = desktop_fields(os.path.join(deb_root, "usr/share/applications/screensavers/swirl-saver.desktop"))
+    check(packaged["Exec"] == "/usr/libexec/xscreensaver/swirl-saver -root", f"the .deb's Exec={packaged['Exec']}")
+    check(os.access(os.path.join(deb_root, "usr/libexec/xscreensaver/swirl-saver"), os.X_OK), "the .deb has no hack there")
 
 
 def config_command(prefix):
@@ -200,7 +207,7 @@ def case_xscreensaver_runs_the_hack(temporary):
             server.wait_for(lambda: daemon.poll() is not None or run([tool, "--time"], env=env).returncode == 0,
                             "xscreensaver did not come up", timeout=20, interval=0.1)
             check(daemon.poll() is None, f"xscreensaver ended: {log_text(log)}")
-            pictures = rendered.pictures(120, 120, 1200)  # before the hack starts: it runs at its own pace
+            pictures = rendered.pictures(120, 120, 600)  # before the hack starts: it runs at its own pace
             activate = run([tool, "--activate"], env=env)
             check(activate.returncode == 0, f"xscreensaver-command --activate: {activate.stdout}{activate.stderr}")
             deadline = time.monotonic() + 30
