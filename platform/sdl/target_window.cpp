@@ -41,12 +41,13 @@ bool takeTargetEvent(TargetWindow& target, const SDL_Event& event, KeyQueue& arr
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING:
         case SDL_MOUSEBUTTONUP: return true;
-        case SDL_MOUSEMOTION: {
-            int x = 0, y = 0;
-            SDL_GetGlobalMouseState(&x, &y);
-            if (inputEnds && movedAway(target.pointer, x, y)) onCloseRequest(arrived);
+        case SDL_MOUSEMOTION:
+            if (inputEnds) {
+                int x = 0, y = 0;
+                SDL_GetGlobalMouseState(&x, &y);  // where the pointer is on the screen, whichever window it is over
+                if (movedAway(target.pointer, x, y)) onCloseRequest(arrived);
+            }
             return true;
-        }
         case SDL_WINDOWEVENT:
             // A window of someone else's keeps the size its owner gives it.
             return isForeign(target.target) && event.window.event == SDL_WINDOWEVENT_MAXIMIZED;
