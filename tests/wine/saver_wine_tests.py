@@ -199,8 +199,8 @@ def case_settings_say_there_are_none(server, wine):
 
 @saver_test(display=False)
 def case_shipped_in_the_zip(server, wine):
-    """The zip beside swirl.exe holds swirl.scr, the same program the tests run: windowed, and
-    importing only what Windows has."""
+    """The zip beside swirl.exe holds swirl.scr, the same program the tests run: windowed,
+    importing only what Windows has, and named for Windows' list of screen savers."""
     zips = glob.glob(os.path.join(os.path.dirname(SCR), "swirl-*-windows-x64.zip"))
     check(len(zips) == 1, f"zips beside {SCR}: {zips}")
     with zipfile.ZipFile(zips[0]) as archive:
@@ -211,6 +211,11 @@ def case_shipped_in_the_zip(server, wine):
     check(subsystem == WINDOWS_GUI, f"subsystem {subsystem}: not a windowed program (2)")
     foreign = sorted(name for name in dlls if name.lower() not in WINDOWS_DLLS)
     check(not foreign, f"imports DLLs that Windows does not have: {foreign}")
+    # Windows lists a saver by string 1 of its resources, by its file name without one.
+    resources = subprocess.run(["x86_64-w64-mingw32-windres", "-i", SCR, "-O", "rc"], capture_output=True, text=True,
+                               timeout=60)
+    check(resources.returncode == 0, f"windres: {resources.stderr}")
+    check('1, "Swirl (palette demo)"' in resources.stdout, f"no name for the list of savers: {resources.stdout[:500]}")
 
 
 @contextlib.contextmanager
