@@ -207,7 +207,7 @@ def case_xscreensaver_runs_the_hack(temporary):
             server.wait_for(lambda: daemon.poll() is not None or run([tool, "--time"], env=env).returncode == 0,
                             "xscreensaver did not come up", timeout=20, interval=0.1)
             check(daemon.poll() is None, f"xscreensaver ended: {log_text(log)}")
-            pictures = rendered.pictures(120, 120, 600)  # before the hack starts: it runs at its own pace
+            pictures = rendered.pictures(120, 120, 1000)  # before the hack starts: it runs at its own pace
             activate = run([tool, "--activate"], env=env)
             check(activate.returncode == 0, f"xscreensaver-command --activate: {activate.stdout}{activate.stderr}")
             deadline = time.monotonic() + 30

@@ -72,7 +72,7 @@ def case_full_screen_ends_on_a_key(server, wine):
     """/s (and /S, -s) fills the screen with the picture, to the pixel, and any key ends it,
     Shift alone too."""
     with RenderedSteps() as rendered:
-        pictures = rendered.pictures(120, 120, 600)
+        pictures = rendered.pictures(120, 120, 1000)
         for args, key in ((["/s"], "a"), (["/S"], "Shift_L"), (["-s"], "Escape")):
             move_pointer(server, 640, 512)
             saver = full_screen(server, wine, args)
