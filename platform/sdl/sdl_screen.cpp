@@ -24,6 +24,7 @@
 #include "platform/line.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
+#include "platform/screen_target.h"
 #include "platform/os/desktop_system.h"
 #include "platform/sdl/display_faults.h"
 #include "platform/sdl/drawable_visual.h"
@@ -35,6 +36,7 @@
 #include "platform/sdl/probe.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/wayland/wayland_side.h"
+#include "platform/sdl/target_window.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_view.h"
 #include "platform/window_title.h"
@@ -91,6 +93,8 @@ struct Kit {
     StartState startState = StartState::starting;
     FailureLine failure;
     bool windowThreadEnded = false;
+
+    ScreenTarget target;  // set before openScreen
 };
 
 Kit& kit() {
@@ -185,6 +189,7 @@ struct WindowThread {
     KeyQueue arrived;  // keys of one round of events, handed over under the lock at once
     FullScreen fullScreenState;
     SDL_Surface* judgedSurface = nullptr;  // the last surface whose room beside was looked at
+    TargetWindow target;
 
     void setFullScreen(bool on) {
         if (on) {
@@ -235,6 +240,7 @@ struct WindowThread {
     }
 
     void handle(const SDL_Event& event) {
+        if (takeTargetEvent(target, event, arrived)) return;
         switch (event.type) {
             case SDL_SYSWMEVENT:
                 onSystemEvent(heldKeys, *event.syswm.msg);
@@ -299,6 +305,7 @@ struct WindowThread {
             kit.frame.paletteChanged = false;
         }
         if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
+        if (target.lost) return;  // the window drawn into has gone: the demo is ending
         // showChanges, timed in the probe build
         if (const char* why = whyNotShown(probe::refresh(view, band, paletteChanged))) onNotShown(why);
     }
@@ -308,6 +315,7 @@ struct WindowThread {
         pumpWaylandSide(wayland);
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+        noteTargetLoss(target, arrived);
         handOverKeys();
     }
 
@@ -384,6 +392,20 @@ SDL_Window* windowWithSurface(Kit& k, const std::string& title) {
     return nullptr;
 }
 
+// The window of a target other than the demo's own (platform/screen_target.h), with its surface.
+SDL_Window* targetWithSurface(Kit& k, TargetWindow& target) {
+    SDL_Window* window = openTargetWindow(target, k.title);
+    if (window == nullptr) {
+        FailureLine why;  // a copy: ending SDL clears its error
+        formatLine(why, "%s", SDL_GetError());
+        failToStart(k, why.text);
+        return nullptr;
+    }
+    if (SDL_GetWindowSurface(window) != nullptr) return window;
+    failToMake(k, "window's surface", window);
+    return nullptr;
+}
+
 void windowThreadBody(Kit& k) {
     // X and SDL calls on this thread are never cut short by a signal; the demo's thread takes them.
     keepStopSignalsAway();
@@ -422,20 +444,22 @@ void windowThreadBody(Kit& k) {
     // Made anew in place: it is far too big for this thread's stack, and has nothing to destroy.
     static_assert(std::is_trivially_destructible_v<WindowView>);
     ::new (k.view) WindowView{};
-    WindowThread thread{k, *k.view, {}, {}, {}, {}, {}, {}};
-    thread.view.window = windowWithSurface(k, k.title);
+    WindowThread thread{k, *k.view, {}, {}, {}, {}, {}, {}, nullptr, {k.target, nullptr, 0, {}, false, false}};
+    const bool ownWindow = k.target.kind == TargetKind::ownWindow;
+    thread.view.window = ownWindow ? windowWithSurface(k, k.title) : targetWithSurface(k, thread.target);
     if (thread.view.window == nullptr) return;
-    setWindowIcon(thread.view.window);
+    if (!isForeign(k.target)) setWindowIcon(thread.view.window);
     thread.refresh();  // the surface exists before the window is shown
-    startHeldKeyWatch(thread.heldKeys, thread.view.window);
-    offerMaximise(thread.maximise, thread.view.window);
+    if (k.target.input == InputRule::demoKeys) startHeldKeyWatch(thread.heldKeys, thread.view.window);
+    if (ownWindow) offerMaximise(thread.maximise, thread.view.window);
     startEventWait(k.eventWait, thread.view.window);
-    SDL_ShowWindow(thread.view.window);
+    if (!isForeign(k.target)) SDL_ShowWindow(thread.view.window);
     startWaylandSide(thread.wayland, thread.view.window);
     reportStart(k, StartState::up);
     thread.run();
     endWaylandSide(thread.wayland);
     SDL_DestroyWindow(thread.view.window);  // leaving full screen restores the display
+    closeTargetWindow(thread.target);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -450,6 +474,8 @@ void windowThreadMain(void* kitData) {
 }
 
 }  // namespace
+
+void setScreenTarget(const ScreenTarget& target) { kit().target = target; }
 
 bool openScreen() {
     Kit& k = kit();

@@ -8,6 +8,8 @@
 #include <chrono>
 #endif
 
+#include "platform/picture_fit.h"
+
 namespace swirl {
 
 namespace {
@@ -24,6 +26,9 @@ bool adoptSurface(WindowView& view) {
     view.top = std::max(0, (surface->h - kScreenHeight * view.scale) / 2);
     view.columns = std::min(kScreenWidth, (surface->w - view.left) / view.scale);
     view.rows = std::min(kScreenHeight, (surface->h - view.top) / view.scale);
+    const PictureFit fit = fitPicture(surface->w, surface->h);
+    view.reduce = fit.reduce;
+    if (fit.reduce > 1) view.left = fit.left, view.top = fit.top;
     view.redrawAll = true;
     return true;
 }
@@ -106,6 +111,7 @@ RefreshSummary showChanges(WindowView& view, RowBand changedRows) {
         view.redrawAll = true;  // what was copied is shown with everything else once there is a surface
         return {.noSurface = true};
     }
+    if (view.reduce > 1) return showReduced(view, changedRows);
     const Repaint repaint = showLatest(view.page, view.latest, view.latestPalette, changedRows, view.redrawAll);
     if (repaint.paletteChanged || repaint.wholeScreen) mapPalette(view);
     return present(view);

@@ -29,6 +29,7 @@ struct WindowView {
     SDL_Surface* surface = nullptr;
     int surfaceWidth = 0, surfaceHeight = 0;
     int scale = 1, left = 0, top = 0, columns = 0, rows = 0;
+    int reduce = 1;  // a window smaller than the screen: each window pixel a reduce × reduce square's mean
     bool redrawAll = true;  // a new surface, an exposure or the first picture
 };
 
@@ -45,6 +46,8 @@ struct RefreshSummary {
 // Repaints the pixels whose colour differs from what the window shows; `changedRows` are the
 // rows copied into `latest` at this refresh (the others equal `shown`).
 RefreshSummary showChanges(WindowView& view, RowBand changedRows);
+// The same in a window smaller than the screen, the whole picture reduced (reduced_view.cpp).
+RefreshSummary showReduced(WindowView& view, RowBand changedRows);
 
 #if defined(SWIRL_PROBE)
 // The way refreshes went before damage was tracked, for the benchmarks to compare: every row

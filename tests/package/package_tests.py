@@ -36,6 +36,11 @@ SHIPPED = {  # below the prefix; mode and the kind of file
     "share/man/man1/swirl-render.1.gz": 0o644,
     "share/doc/swirl/copyright": 0o644,
     "share/doc/swirl/changelog.gz": 0o644,
+    # The screen saver (tests/saver/ checks them against the saver daemons).
+    "libexec/xscreensaver/swirl-saver": 0o755,
+    "share/xscreensaver/config/swirl-saver.xml": 0o644,
+    "share/applications/screensavers/swirl-saver.desktop": 0o644,
+    "share/man/man6/swirl-saver.6.gz": 0o644,
 }
 # What the programs link, as Debian 12 names the packages.
 DEPENDS = {"libc6", "libgcc-s1", "libgif7", "libpng16-16", "libsdl2-2.0-0", "libstdc++6", "libwayland-client0", "libx11-6",
@@ -139,7 +144,7 @@ def case_metainfo(temporary):
 
 @package_test(needs=("groff", "man"))
 def case_man_pages(temporary):
-    for page in ("swirl.6.gz", "swirl-render.1.gz"):
+    for page in ("swirl.6.gz", "swirl-render.1.gz", "swirl-saver.6.gz"):
         path = os.path.join(ENV["SWIRL_BUILD_DIR"], "dist", page)
         with gzip.open(path, "rt") as source:
             text = source.read()

@@ -1,0 +1,72 @@
+# SPDX-License-Identifier: MIT
+"""A window of any size against swirl-render's pictures, as the screen saver lays the picture out in
+it: enlarged by whole pixels or reduced by averaging, centred on black. Through Pillow, so that a
+1920 x 1080 window is compared in C, not pixel by pixel in Python."""
+
+from PIL import Image
+from Xlib import X
+
+from harness.xharness import check
+
+
+def fit(width, height):
+    """(enlarge, reduce, left, top, picture width, picture height), as the saver lays out the picture."""
+    if width >= 320 and height >= 200:
+        enlarge = min(width // 320, height // 200)
+        return enlarge, 1, (width - 320 * enlarge) // 2, (height - 200 * enlarge) // 2, 320 * enlarge, 200 * enlarge
+    reduce = max(-(-320 // width), -(-200 // height))
+    w, h = -(-320 // reduce), -(-200 // reduce)
+    return 1, reduce, (width - w) // 2, (height - h) // 2, w, h
+
+
+def rendered_image(palette, pixels):
+    picture = Image.frombytes("P", (320, 200), pixels)
+    picture.putpalette([channel for colour in palette for channel in colour])
+    return picture.convert("RGB")
+
+
+def picture_in_window(picture, width, height):
+    """What the window shows for a rendered picture: scaled up by whole pixels or reduced by
+    averaging (Pillow's reduce rounds each mean to nearest, as the saver does), centred on black."""
+    enlarge, reduce, left, top, w, h = fit(width, height)
+    scaled = picture.resize((w, h), Image.NEAREST) if enlarge > 1 else picture.reduce(reduce) if reduce > 1 else picture
+    window = Image.new("RGB", (width, height), (0, 0, 0))
+    window.paste(scaled, (left, top))
+    return window
+
+
+def screenshot(window):
+    """The window's pixels as a Pillow image: the test's windows have the server's TrueColor visual."""
+    geometry = window.get_geometry()
+    image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    check(image.depth == 24, f"unexpected depth {image.depth}")
+    return Image.frombytes("RGB", (geometry.width, geometry.height), image.data, "raw", "BGRX")
+
+
+def matching_step(shot, pictures):
+    """The steps of the rendered picture that the whole window equals, pixel for pixel, or None;
+    found on the picture's own area first (cheap), then checked over the whole window."""
+    width, height = shot.size
+    enlarge, reduce, left, top, w, h = fit(width, height)
+    area = shot.crop((left, top, left + w, top + h))
+    sampled = area.resize((320, 200), Image.NEAREST) if enlarge > 1 else area
+    wanted = sampled.tobytes()
+    for steps, palette, pixels in pictures:
+        picture = rendered_image(palette, pixels)
+        candidate = picture.reduce(reduce) if reduce > 1 else picture
+        if candidate.tobytes() == wanted:
+            return steps if picture_in_window(picture, width, height).tobytes() == shot.tobytes() else None
+    return None
+
+
+def differing_pixels(shot, pictures):
+    """How many pixels of the window differ from the nearest rendered picture, and its steps."""
+    width, height = shot.size
+    best = None
+    data = shot.tobytes()
+    for steps, palette, pixels in pictures[::10]:
+        expected = picture_in_window(rendered_image(palette, pixels), width, height).tobytes()
+        count = sum(1 for i in range(0, len(data), 3) if data[i:i + 3] != expected[i:i + 3])
+        if best is None or count < best[0]:
+            best = (count, steps)
+    return best

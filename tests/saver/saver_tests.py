@@ -1,0 +1,218 @@
+# SPDX-License-Identifier: MIT
+"""The screen saver, swirl-saver, as the X11 saver daemons run it, in an Xvfb of its own: in a
+window the test makes and passes by XSCREENSAVER_WINDOW or -window-id, on the root window, and
+in its own preview window. python3 saver_tests.py SAVER CASE [OUTPUT_DIR]
+"""
+
+import contextlib
+import os
+import signal
+import subprocess
+import sys
+import time
+
+from harness.cases import Cases
+from harness.picture_match import RenderedSteps
+from harness.window_pictures import differing_pixels, matching_step, screenshot
+from harness.xharness import Demo, TestFailure, XServer, check
+
+SAVER = None
+OUTPUT = None
+saver_test = Cases()
+SIZES = ((1920, 1080), (640, 400), (160, 100))
+WHITE = (255, 255, 255)
+
+
+def save(name, image):
+    if OUTPUT:
+        image.save(os.path.join(OUTPUT, name + ".png"))
+
+
+def shows_the_picture(saver, window, pictures, name):
+    """Screenshots until one equals swirl-render's picture at some step: a refresh may be caught
+    half presented."""
+    deadline = time.monotonic() + 15
+    while True:
+        check(saver.running(), f"{name}: the saver ended: {saver.process.poll()} {saver.stderr()}")
+        shot = screenshot(window)
+        steps = matching_step(shot, pictures)
+        if steps is not None:
+            print(f"{name}: the window equals swirl-render's picture after {steps} steps, 0 pixels differ")
+            save(name, shot)
+            return shot
+        if time.monotonic() > deadline:
+            save(name, shot)
+            count, steps = differing_pixels(shot, pictures)
+            raise TestFailure(f"{name}: no rendered picture equals the window; after {steps} steps {count} pixels differ")
+        time.sleep(0.2)
+
+
+def make_window(server, width, height):
+    """A window of the test's own, white, as a daemon makes one for the saver."""
+    screen = server.x.screen()
+    window = server.root.create_window(0, 0, width, height, 0, screen.root_depth, background_pixel=screen.white_pixel)
+    window.map()
+    server.x.sync()
+    return window
+
+
+def start(server, args=(), env=None):
+    return Demo(server, SAVER, args, env=env or server.env())
+
+
+def ends_with_status_0(saver, timeout=5.0):
+    status = saver.wait_exit(timeout)
+    check(status == 0, f"exit status {status}: {saver.stderr()}")
+    check(saver.stderr() == "", f"the saver wrote to stderr: {saver.stderr()!r}")
+
+
+@saver_test()
+def case_window_by_environment_follows_its_size(server):
+    """XSCREENSAVER_WINDOW names the window; it is resized through all three sizes while the saver runs."""
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 500)
+        window = make_window(server, *SIZES[1])
+        saver = start(server, env=server.env(XSCREENSAVER_WINDOW=str(window.id)))
+        for width, height in (SIZES[1], SIZES[2], SIZES[0]):
+            window.configure(width=width, height=height)
+            server.x.sync()
+            server.wait_for(lambda: screenshot(window).getpixel((width - 1, height - 1)) != WHITE,
+                            f"the saver did not paint the window at {width} x {height}", timeout=10, interval=0.05)
+            shows_the_picture(saver, window, pictures, f"saver-environment-{width}x{height}")
+        saver.process.send_signal(signal.SIGTERM)
+        ends_with_status_0(saver)
+
+
+@saver_test()
+def case_window_by_option_at_each_size(server):
+    """-window-id names the window, in hex and in decimal, a fresh saver for each size."""
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 500)
+        for index, (width, height) in enumerate(SIZES):
+            window = make_window(server, width, height)
+            given = hex(window.id) if index % 2 == 0 else str(window.id)
+            # A daemon's own window in the environment loses to the option.
+            saver = start(server, ["-window-id", given], env=server.env(XSCREENSAVER_WINDOW=str(server.root.id)))
+            shows_the_picture(saver, window, pictures, f"saver-{width}x{height}")
+            saver.process.send_signal(signal.SIGTERM)
+            ends_with_status_0(saver)
+            window.destroy()
+            server.x.sync()
+
+
+@saver_test()
+def case_stop_signals_end_it(server):
+    for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        window = make_window(server, 640, 400)  # white again: painted means the saver is up
+        saver = start(server, ["-root"], env=server.env(XSCREENSAVER_WINDOW=hex(window.id)))
+        server.wait_for(lambda: screenshot(window).getpixel((320, 200)) != WHITE, "the saver did not paint", timeout=10)
+        saver.process.send_signal(stop)
+        try:
+            ends_with_status_0(saver, timeout=2.0)
+        except TestFailure as failure:
+            raise TestFailure(f"{signal.Signals(stop).name}: {failure}")
+
+
+@saver_test()
+def case_ends_when_its_window_goes_away(server):
+    """Destroyed while the saver draws, at a large size and a small one, and moved and resized
+    just before (as a daemon does as it unblanks): that ends it with status 0, whether it hears of
+    it first as an event or as a request refused, and whatever SDL asks about the window then."""
+    for width, height, moved in ((1920, 1080, False), (160, 100, False), (640, 400, True), (640, 400, True)):
+        window = make_window(server, width, height)
+        saver = start(server, env=server.env(XSCREENSAVER_WINDOW=str(window.id)))
+        server.wait_for(lambda: screenshot(window).getpixel((width // 2, height // 2)) != WHITE, "the saver did not paint",
+                        timeout=10)
+        time.sleep(0.2)
+        if moved:
+            window.configure(x=10, y=10, width=width // 2, height=height // 2)
+        window.destroy()
+        server.x.sync()
+        try:
+            ends_with_status_0(saver)
+        except TestFailure as failure:
+            raise TestFailure(f"{width} x {height}{', moved first' if moved else ''}: {failure}")
+
+
+@saver_test(width=640, height=400)
+def case_root_window(server):
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 500)
+        saver = start(server, ["-root"])
+        shows_the_picture(saver, server.root, pictures, "saver-root")
+        saver.process.send_signal(signal.SIGTERM)
+        ends_with_status_0(saver)
+
+
+@saver_test()
+def case_own_window_reads_no_keys(server):
+    """With no window given, a preview window of its own, which keys do not end: a close does."""
+    saver = start(server)
+    saver.find_window()
+    saver.focus()
+    check(saver.size() == (320, 200), f"window {saver.size()}")
+    for key in ("q", "Escape", "Return", "space"):
+        server.chord(key)
+    check(saver.stays_running(0.5), "a key ended the saver")
+    saver.send_close_request()
+    ends_with_status_0(saver)
+
+
+@saver_test()
+def case_command_line(server):
+    def run(*args, env=None):
+        return subprocess.run([SAVER, *args], env=env or server.env(), capture_output=True, text=True, timeout=20)
+
+    for option in ("-h", "--help", "-help"):
+        result = run(option)
+        check(result.returncode == 0 and result.stdout.startswith("usage: swirl-saver") and "-window-id" in result.stdout,
+              f"{option}: {result.returncode} {result.stdout!r}")
+    version = run("--version")
+    check(version.returncode == 0 and version.stdout.strip().startswith("swirl-saver ") and version.stdout.count("\n") == 1,
+          f"--version: {version.stdout!r}")
+    for args in (["-x"], ["-window-id"], ["-window-id", "green"], ["/s"], ["extra"]):
+        result = run(*args)
+        lines = result.stderr.splitlines()
+        check(result.returncode == 2 and len(lines) == 2 and lines[0].startswith("swirl-saver: ") and
+              lines[1].startswith("usage: swirl-saver"), f"{args}: {result.returncode} {result.stderr!r}")
+        check(result.stdout == "", f"{args} wrote {result.stdout!r}")
+    bad_environment = run(env=server.env(XSCREENSAVER_WINDOW="window"))
+    check(bad_environment.returncode == 2, f"XSCREENSAVER_WINDOW=window: {bad_environment.returncode}")
+    # A window that is not there is a fault of the start, said in one line.
+    missing = run("-window-id", "0x7fffffff")
+    check(missing.returncode == 1 and missing.stderr.count("\n") == 1 and "0x7fffffff" in missing.stderr,
+          f"a missing window: {missing.returncode} {missing.stderr!r}")
+
+
+@saver_test()
+def case_lost_display_is_one_line(server):
+    """The display itself going away is a fault, as in the demo: one line and status 1."""
+    window = make_window(server, 640, 400)
+    saver = start(server, env=server.env(XSCREENSAVER_WINDOW=str(window.id)))
+    server.wait_for(lambda: screenshot(window).getpixel((320, 200)) != WHITE, "the saver did not paint", timeout=10)
+    xvfb = server.processes[0]
+    xvfb.kill()
+    xvfb.wait()
+    status = saver.wait_exit(10)
+    message = saver.stderr()
+    check(status == 1, f"exit status {status}: {message!r}")
+    check(message.count("\n") == 1 and message.startswith("swirl: "), f"message {message!r}")
+
+
+@contextlib.contextmanager
+def x_server(arguments, options):
+    """SAVER [OUTPUT_DIR]: the saver to test, and where its screenshots go."""
+    global SAVER, OUTPUT
+    SAVER = os.path.abspath(arguments[0])
+    OUTPUT = arguments[1] if len(arguments) > 1 else None
+    if OUTPUT:
+        os.makedirs(OUTPUT, exist_ok=True)
+    server = XServer(width=options.get("width", 1920), height=options.get("height", 1080))
+    try:
+        yield (server,)
+    finally:
+        server.close()
+
+
+if __name__ == "__main__":
+    sys.exit(saver_test.main("SAVER CASE [OUTPUT_DIR]", x_server))
