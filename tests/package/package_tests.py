@@ -167,8 +167,9 @@ def case_release_notes(temporary):
         lines = changelog.read().splitlines()
     check(lines[0].startswith(f"swirl ({ENV['SWIRL_VERSION']}) "), f"the Debian changelog begins {lines[0]!r}")
     signed = run(["date", "-u", "-R", "-d", f"{date} 12:00:00"]).stdout.strip()
-    check(lines[-1].endswith(f"  {signed}"), f"the Debian changelog is signed {lines[-1]!r}, not on {signed}")
-    for page in ("swirl.6.gz", "swirl-render.1.gz"):
+    newest_signature = next((line for line in lines if line.startswith(" -- ")), "")
+    check(newest_signature.endswith(f"  {signed}"), f"the Debian changelog's newest entry is signed {newest_signature!r}, not on {signed}")
+    for page in ("swirl.6.gz", "swirl-render.1.gz", "swirl-saver.6.gz"):
         with gzip.open(os.path.join(ENV["SWIRL_BUILD_DIR"], "dist", page), "rt") as source:
             heading = source.read().splitlines()[1]
         check(f" {date} " in heading, f"{page} is dated {heading!r}, not {date}")
