@@ -9,19 +9,11 @@
 
 #include "app/main_loop.h"
 #include "app/saver_options.h"
+#include "app/screen_kit.h"
 #include "platform/notice.h"
-#include "platform/screen.h"
 #include "platform/screen_target.h"
 
 namespace {
-
-struct ScreenKit {
-    bool openScreen() { return swirl::openScreen(); }
-    swirl::KeyText pollKey() { return swirl::pollKey(); }
-    void pauseMs(int32_t milliseconds) { swirl::pauseMs(milliseconds); }
-    void setPaletteEntry(int32_t index, uint32_t colour) { swirl::setPaletteEntry(index, colour); }
-    void drawLine(float x1, float y1, float x2, float y2, int32_t colour) { swirl::drawLine(x1, y1, x2, y2, colour); }
-};
 
 constexpr std::string_view kHackHelp =
     "Draws swirl's picture as a screen saver: into the window named by XSCREENSAVER_WINDOW,\n"
@@ -56,7 +48,7 @@ int show(const swirl::SaverRequest& request, std::string_view usage, std::string
     }
     swirl::setScreenTarget(request.target);
     swirl::MainLoop loop{};
-    ScreenKit kit;
+    swirl::ScreenKit kit;
     return swirl::runMainLoop(loop, kit);
 }
 
