@@ -34,6 +34,15 @@ def cannot_run(name, why):
     return SKIPPED
 
 
+def output_folder(arguments, place):
+    """The optional OUTPUT_DIR at arguments[place], where a case keeps its screenshots: made
+    if missing, None when not given."""
+    folder = arguments[place] if len(arguments) > place else None
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+    return folder
+
+
 class Cases:
     def __init__(self):
         self.declared = {}

@@ -40,6 +40,68 @@ def check(condition, message):
 PROMPTLY = 10.0
 
 
+def wait_for(condition, message, timeout=PROMPTLY, interval=0.01):
+    """condition()'s first true value, asked every `interval` s; a failure saying `message` after `timeout` s."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(interval)
+    raise TestFailure(message)
+
+
+def find_mapped_window(root, matches):
+    """The first viewable window at or below root that matches(window) accepts, or None."""
+    def search(window):
+        try:
+            if matches(window) and window.get_attributes().map_state == X.IsViewable:
+                return window
+            children = window.query_tree().children
+        except Exception:  # windows come and go while we look
+            return None
+        for child in children:
+            found = search(child)
+            if found:
+                return found
+        return None
+    return search(root)
+
+
+def keycode_of(server, name):
+    """AltGr is the key of ISO_Level3_Shift that keyboards have (108, right of the space bar),
+    not the virtual one the layout gives it as well (92)."""
+    if name != "AltGr":
+        return server.keycode(name)
+    codes = sorted(code for code, _ in server.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
+    check(codes, "this layout has no AltGr")
+    return codes[-1]
+
+
+def key_event(server, kind, name):
+    xtest.fake_input(server.x, kind, keycode_of(server, name))
+    server.x.sync()
+
+
+def stroke(server, keys):
+    """The keys pressed in order and released in reverse, like a person."""
+    for name in keys:
+        key_event(server, X.KeyPress, name)
+    for name in reversed(keys):
+        key_event(server, X.KeyRelease, name)
+
+
+def strokes_of(row):
+    """A row of a key table, "AltGr+q, dead_acute, e", as its strokes: [["AltGr", "q"], ...]."""
+    return [stroke.split("+") for stroke in row.split(", ")]
+
+
+def type_row(server, row):
+    """Every stroke of a key table's row, in turn."""
+    for keys in strokes_of(row):
+        stroke(server, keys)
+
+
 # The programs the harness runs besides the demo, and the Debian packages that have them.
 PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xauth": "xauth", "setxkbmap": "x11-xkb-utils"}
 
@@ -154,13 +216,7 @@ class XServer:
         return self.x.intern_atom(name)
 
     def wait_for(self, condition, message, timeout=PROMPTLY, interval=0.01):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = condition()
-            if value:
-                return value
-            time.sleep(interval)
-        raise TestFailure(message)
+        return wait_for(condition, message, timeout, interval)
 
     def keycode(self, name):
         code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
@@ -212,7 +268,39 @@ class XServer:
                     process.wait()
 
 
-class Demo:
+class DemoProcess:
+    """What every harness's demo answers of its process (self.process, stderr a pipe): whether it
+    runs, its exit, and what it wrote, read once it has ended and kept (a failed look for the
+    window reads it too)."""
+
+    _said = None
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stays_running(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if not self.running():
+                return False
+            time.sleep(0.01)
+        return True
+
+    def wait_exit(self, timeout=PROMPTLY):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the demo did not end within {timeout} s")
+
+    def stderr(self):
+        if self.process.poll() is None:
+            return ""
+        if self._said is None:
+            self._said = self.process.stderr.read().decode(errors="replace")
+        return self._said
+
+
+class Demo(DemoProcess):
     """One run of the demo binary in a given X server."""
 
     def __init__(self, server, binary, args=(), env=None):
@@ -226,23 +314,13 @@ class Demo:
         """The demo's top-level window once it is mapped."""
         pid_atom = self.server.atom("_NET_WM_PID")
 
-        def search(window):
-            try:
-                pid = window.get_full_property(pid_atom, Xatom.CARDINAL)
-                if pid and pid.value[0] == self.process.pid and window.get_attributes().map_state == X.IsViewable:
-                    return window
-                children = window.query_tree().children
-            except Exception:  # windows come and go while we look
-                return None
-            for child in children:
-                found = search(child)
-                if found:
-                    return found
-            return None
+        def is_mine(window):
+            pid = window.get_full_property(pid_atom, Xatom.CARDINAL)
+            return pid and pid.value[0] == self.process.pid
 
         def found():
             check(self.process.poll() is None, f"the demo ended early: {self.process.poll()} {self.stderr()}")
-            return search(self.server.root)
+            return find_mapped_window(self.server.root, is_mine)
 
         self.window = self.server.wait_for(found, "no window appeared", timeout, interval)
         return self.window
@@ -280,28 +358,6 @@ class Demo:
                                              data=(32, [self.server.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         self.window.send_event(event, event_mask=X.NoEventMask)
         self.server.x.sync()
-
-    def running(self):
-        return self.process.poll() is None
-
-    def stays_running(self, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if not self.running():
-                return False
-            time.sleep(0.01)
-        return True
-
-    def wait_exit(self, timeout=PROMPTLY):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise TestFailure(f"the demo did not end within {timeout} s")
-
-    def stderr(self):
-        if self.process.poll() is None:
-            return ""
-        return self.process.stderr.read().decode(errors="replace")
 
     def screenshot(self):
         """The window's pixels as rows of (r, g, b), through the window's colormap."""
