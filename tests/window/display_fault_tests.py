@@ -16,7 +16,7 @@ import time
 
 from Xlib import X
 
-from harness.cases import Cases
+from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps, closest_difference, exact_step
 from harness.png_pixels import write_png
 from harness.xharness import PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check
@@ -35,15 +35,6 @@ class LimitedDemo(Demo):
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         server.processes.append(self.process)
         self.window = None
-        self.said = None
-
-    def stderr(self):
-        """What it wrote, read once it has ended (and kept: a failed look for the window reads it too)."""
-        if self.process.poll() is None:
-            return ""
-        if self.said is None:
-            self.said = self.process.stderr.read().decode(errors="replace")
-        return self.said
 
 
 def colours_of(window, values):
@@ -337,9 +328,7 @@ class Setup:
     def __init__(self, arguments, options):
         global BINARY, OUTPUT
         BINARY = os.path.abspath(arguments[0])
-        OUTPUT = arguments[1] if len(arguments) > 1 else None
-        if OUTPUT:
-            os.makedirs(OUTPUT, exist_ok=True)
+        OUTPUT = output_folder(arguments, 1)
 
     def __enter__(self):
         return ()

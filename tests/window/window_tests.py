@@ -14,13 +14,13 @@ import sys
 import tempfile
 import time
 
-from Xlib import XK, X, protocol
-from Xlib.ext import xtest
+from Xlib import X, protocol
 
-from harness.cases import Cases
-from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_difference, closest_step, exact_step
+from harness.cases import Cases, output_folder
+from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle
 from harness.png_pixels import read_png, write_png
-from harness.xharness import PROMPTLY, CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check
+from harness.xharness import (PROMPTLY, CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
+                              key_event, stroke, type_row)
 
 BINARY = None
 OUTPUT = None
@@ -574,33 +574,6 @@ KEY_CHORDS = {
 }
 
 
-def strokes_of(row):
-    return [stroke.split("+") for stroke in row.split(", ")]
-
-
-def keycode_of(server, name):
-    """AltGr is the key of ISO_Level3_Shift that keyboards have (108, right of the space bar),
-    not the virtual one the layout gives it as well (92)."""
-    if name != "AltGr":
-        return server.keycode(name)
-    codes = sorted(code for code, _ in server.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
-    check(codes, "this layout has no AltGr")
-    return codes[-1]
-
-
-def key_event(server, kind, name):
-    xtest.fake_input(server.x, kind, keycode_of(server, name))
-    server.x.sync()
-
-
-def stroke(server, keys):
-    """The keys pressed in order and released in reverse, like a person."""
-    for name in keys:
-        key_event(server, X.KeyPress, name)
-    for name in reversed(keys):
-        key_event(server, X.KeyRelease, name)
-
-
 def chord_table(server, rows):
     """The rows that must not end the demo share one run, in order (their Num Lock with them),
     and a last q must still end it; each row that ends it gets a run of its own: those start
@@ -609,8 +582,7 @@ def chord_table(server, rows):
     demo = started(server)
     for row, ends in rows:
         if not ends:
-            for keys in strokes_of(row):
-                stroke(server, keys)
+            type_row(server, row)
             if not demo.stays_running(0.2):
                 wrong.append(f"{row} ended the demo")
                 demo = started(server)
@@ -628,8 +600,7 @@ def chord_table(server, rows):
             continue
         ending = waiting.pop(0)
         ending.focus()
-        for keys in strokes_of(row):
-            stroke(server, keys)
+        type_row(server, row)
         try:
             ends_with_status_0(ending)
         except TestFailure as failure:
@@ -723,19 +694,8 @@ def case_maximise_request_goes_full_screen(server):
 
 def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
     """Waits until `wait_until` s after the demo started, then the shown picture must equal a
-    rendered cycle exactly. A refresh falls inside a cycle's few microseconds of drawing about
-    once in 300: such a picture is no cycle's, and one more screenshot settles it."""
-    time.sleep(max(0.0, wait_until - (time.monotonic() - demo.started_at)))
-    for attempt in range(2):
-        rows = picture_of(demo.screenshot())
-        steps = exact_step(rows, pictures)
-        if steps is not None:
-            print(f"{name}: the picture equals swirl-render's after {steps} steps, 0 pixels differ")
-            return
-        time.sleep(0.05)
-    save(name, rows)
-    difference, steps = closest_difference(rows, pictures)
-    raise TestFailure(f"{name}: no rendered cycle equals the picture; the closest, after {steps} steps, differs in {difference} pixels")
+    rendered cycle exactly."""
+    equals_a_rendered_cycle(lambda: picture_of(demo.screenshot()), pictures, demo.started_at, wait_until, name, save)
 
 
 @window_test()
@@ -782,9 +742,7 @@ def x_server(arguments, options):
     """BINARY [OUTPUT_DIR]: the demo to test, and where screenshots of failures go."""
     global BINARY, OUTPUT
     BINARY = os.path.abspath(arguments[0])
-    OUTPUT = arguments[1] if len(arguments) > 1 else None
-    if OUTPUT:
-        os.makedirs(OUTPUT, exist_ok=True)
+    OUTPUT = output_folder(arguments, 1)
     server = XServer(window_manager=options.get("window_manager", False))
     try:
         yield (server,)
