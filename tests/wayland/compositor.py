@@ -18,7 +18,7 @@ import tempfile
 import time
 
 from harness.cases import Skip
-from harness.xharness import PROMPTLY, TestFailure, check
+from harness.xharness import DemoProcess, TestFailure, check, wait_for
 
 NOBODY = 65534
 OUTPUT_SIZE = (1280, 800)
@@ -29,16 +29,6 @@ def as_client():
     if os.geteuid() != 0:
         return []
     return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
-
-
-def wait_for(condition, message, timeout=10.0, interval=0.01):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(interval)
-    raise TestFailure(message)
 
 
 def needs(*programs):
@@ -253,7 +243,7 @@ def x_chord(compositor, *names):
                    env={**compositor.env(), "DISPLAY": compositor.x_display})
 
 
-class Demo:
+class Demo(DemoProcess):
     """One run of the demo in the compositor, as its user."""
 
     def __init__(self, compositor, binary, env=None):
@@ -262,7 +252,6 @@ class Demo:
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         compositor.processes.append(self)
         self.started_at = time.monotonic()
-        self._stderr = None
 
     def window(self, timeout=10.0):
         """The demo's node in the tree once it is mapped at its size."""
@@ -273,30 +262,6 @@ class Demo:
             return mine[0] if mine and mine[0][0].get("visible") else None
 
         return wait_for(found, "no window appeared", timeout)
-
-    def running(self):
-        return self.process.poll() is None
-
-    def stays_running(self, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if not self.running():
-                return False
-            time.sleep(0.01)
-        return True
-
-    def wait_exit(self, timeout=PROMPTLY):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise TestFailure(f"the demo did not end within {timeout} s")
-
-    def stderr(self):
-        if self.process.poll() is None:
-            return ""
-        if self._stderr is None:
-            self._stderr = self.process.stderr.read().decode(errors="replace")
-        return self._stderr
 
     def close(self):
         if self.process.poll() is None:

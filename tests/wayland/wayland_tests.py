@@ -13,10 +13,10 @@ import signal
 import sys
 import time
 
-from harness.cases import Cases, Skip
-from harness.picture_match import RenderedSteps, closest_difference, exact_step
+from harness.cases import Cases, Skip, output_folder
+from harness.picture_match import RenderedSteps, equals_a_rendered_cycle
 from harness.png_pixels import write_png
-from harness.xharness import PROMPTLY, TestFailure, check
+from harness.xharness import PROMPTLY, TestFailure, check, wait_for
 
 from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
 
@@ -57,19 +57,8 @@ def save(name, rows):
 
 
 def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1):
-    """After `after` s, the screenshot of `area` is swirl-render's picture pixel for pixel. A
-    screenshot can fall inside a cycle's drawing: one more settles it."""
-    time.sleep(max(0.0, after - (time.monotonic() - demo.started_at)))
-    for _ in range(2):
-        rows = picture_of(compositor.screenshot(*area))
-        steps = exact_step(rows, pictures)
-        if steps is not None:
-            print(f"{name}: the picture equals swirl-render's after {steps} steps, 0 pixels differ")
-            return
-        time.sleep(0.05)
-    save(name, rows)
-    difference, steps = closest_difference(rows, pictures)
-    raise TestFailure(f"{name}: no rendered cycle equals the screenshot; the closest, after {steps} steps, differs in {difference} pixels")
+    """After `after` s, the screenshot of `area` is swirl-render's picture pixel for pixel."""
+    equals_a_rendered_cycle(lambda: picture_of(compositor.screenshot(*area)), pictures, demo.started_at, after, name, save)
 
 
 def whole_pixels(rows, scale):
@@ -114,12 +103,8 @@ def window_and_full_screen_are_exact(compositor, demo, pictures, chord, name):
 
 
 def wait_for_state(condition, message, timeout=PROMPTLY):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.02)
-    raise TestFailure(message)
+    """condition() asks sway for its tree: every 20 ms is often enough."""
+    wait_for(condition, message, timeout, interval=0.02)
 
 
 def ends_with_one_line(demo, since, within, what, naming):
@@ -168,14 +153,9 @@ def wait_for_window(demo, title):
         check(demo.running(), f"the demo ended early: {demo.stderr()!r}")
         mine = [(n, f) for n, f in demo.compositor.windows() if n.get("pid") == demo.process.pid and n.get("visible")]
         return mine[0] if mine else None
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline:
-        window = found()
-        if window:
-            check(window[0].get("name") == title, f"title {window[0].get('name')!r}, not {title!r}")
-            return window
-        time.sleep(0.02)
-    raise TestFailure("no window appeared")
+    window = wait_for(found, "no window appeared", 10, interval=0.02)
+    check(window[0].get("name") == title, f"title {window[0].get('name')!r}, not {title!r}")
+    return window
 
 
 KEYS_THAT_END_IT = [["a"], ["Escape"], ["Return"], ["F1"], ["Up"], ["Shift_L", "a"], ["Control_L", "c"], ["BackSpace"]]
@@ -305,9 +285,7 @@ def compositor_for(arguments, options):
     """BINARY KEYBOARD_TOOL [OUTPUT_DIR]: the demo, the virtual keyboard tool, where failures' screenshots go."""
     global BINARY, KEYBOARD_TOOL, OUTPUT
     BINARY, KEYBOARD_TOOL = os.path.abspath(arguments[0]), os.path.abspath(arguments[1])
-    OUTPUT = arguments[2] if len(arguments) > 2 else None
-    if OUTPUT:
-        os.makedirs(OUTPUT, exist_ok=True)
+    OUTPUT = output_folder(arguments, 2)
     if not os.path.exists(KEYBOARD_TOOL):
         raise Skip("the virtual keyboard tool was not built (Debian: libwayland-dev, libxkbcommon-dev)")
     compositor = Compositor(xwayland=options.get("xwayland", False))
