@@ -19,11 +19,11 @@ import zipfile
 from Xlib import X
 from Xlib.ext import xtest
 
-from harness.cases import Cases
+from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import Demo, TestFailure, XServer, check
-from wine.wine_tests import ENDING, WINDOWS_DLLS, WINDOWS_GUI, Wine, pe_header, tool
+from harness.xharness import TestFailure, XServer, check, find_mapped_window
+from wine.wine_tests import ENDING, WINDOWS_DLLS, WINDOWS_GUI, Wine, WineDemo, ends_with_status_0, pe_header, tool
 
 SCR = None
 HOST = None
@@ -31,26 +31,12 @@ OUTPUT = None
 saver_test = Cases()
 
 
-class WineSaver(Demo):
+class WineSaver(WineDemo):
     """swirl.scr under Wine with the arguments Windows would give it; stderr goes to a file."""
 
     def __init__(self, server, wine, args):
         wine.runs += 1
-        self.server, self.window = server, None
-        self.log = os.path.join(wine.folder, f"saver-{wine.runs}.log")
-        with open(self.log, "wb") as errors:
-            self.process = subprocess.Popen([tool("wine"), SCR, *args], env=wine.env(), stdout=subprocess.DEVNULL,
-                                            stderr=errors)
-        server.processes.append(self.process)
-
-    def stderr(self):
-        with open(self.log, errors="replace") as errors:
-            return errors.read()[-2000:]
-
-
-def ends_with_status_0(saver, timeout=10.0):
-    status = saver.wait_exit(timeout)
-    check(status == 0, f"exit status {status}: {saver.stderr()}")
+        super().__init__(server, SCR, wine.env(), os.path.join(wine.folder, f"saver-{wine.runs}.log"), args)
 
 
 def full_screen(server, wine, args=("/s",)):
@@ -117,19 +103,8 @@ def case_full_screen_ends_on_the_pointer(server, wine):
 
 
 def find_by_title(server, title):
-    def search(window):
-        try:
-            if window.get_wm_name() == title and window.get_attributes().map_state == X.IsViewable:
-                return window
-            children = window.query_tree().children
-        except Exception:  # windows come and go while we look
-            return None
-        for child in children:
-            found = search(child)
-            if found:
-                return found
-        return None
-    return server.wait_for(lambda: search(server.root), f"no window {title!r}", timeout=30, interval=0.05)
+    return server.wait_for(lambda: find_mapped_window(server.root, lambda window: window.get_wm_name() == title),
+                           f"no window {title!r}", timeout=30, interval=0.05)
 
 
 @contextlib.contextmanager
@@ -223,9 +198,7 @@ def wine_in_x_server(arguments, options):
     """SWIRL_SCR PREVIEW_HOST TEMPLATE [OUTPUT_DIR]."""
     global SCR, HOST, OUTPUT
     SCR, HOST, template = os.path.abspath(arguments[0]), os.path.abspath(arguments[1]), arguments[2]
-    OUTPUT = arguments[3] if len(arguments) > 3 else None
-    if OUTPUT:
-        os.makedirs(OUTPUT, exist_ok=True)
+    OUTPUT = output_folder(arguments, 3)
     if not options.get("display", True):
         yield (None, None)
         return

@@ -19,13 +19,13 @@ import sys
 import tempfile
 import time
 
-from Xlib import XK, X, protocol
+from Xlib import X, protocol
 from Xlib.ext import xtest
 
-from harness.cases import Cases, Skip, cannot_run
+from harness.cases import Cases, Skip, cannot_run, output_folder
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
 from harness.png_pixels import read_png, write_png
-from harness.xharness import Demo, TestFailure, XServer, check
+from harness.xharness import Demo, TestFailure, XServer, check, type_row
 
 EXE = None
 OUTPUT = None
@@ -69,10 +69,10 @@ class WineDemo(Demo):
     """The demo under Wine; what Wine and the demo write to stderr goes to a file, which cannot
     fill up and stall them as an unread pipe would."""
 
-    def __init__(self, server, exe, env, log):
+    def __init__(self, server, exe, env, log, args=()):
         self.server, self.window, self.log = server, None, log
         with open(log, "wb") as errors:
-            self.process = subprocess.Popen([tool("wine"), exe], env=env, stdout=subprocess.DEVNULL, stderr=errors)
+            self.process = subprocess.Popen([tool("wine"), exe, *args], env=env, stdout=subprocess.DEVNULL, stderr=errors)
         server.processes.append(self.process)
 
     def stderr(self):
@@ -276,27 +276,6 @@ KEY_CHORDS = {
 }
 
 
-def keycode_of(server, name):
-    """AltGr is the key of ISO_Level3_Shift that keyboards have (108, right of the space bar),
-    not the virtual one the layout gives it as well (92)."""
-    if name != "AltGr":
-        return server.keycode(name)
-    codes = sorted(code for code, _ in server.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
-    check(codes, "this layout has no AltGr")
-    return codes[-1]
-
-
-def strokes(server, row):
-    for stroke in row.split(", "):
-        keys = stroke.split("+")
-        for name in keys:
-            xtest.fake_input(server.x, X.KeyPress, keycode_of(server, name))
-            server.x.sync()
-        for name in reversed(keys):
-            xtest.fake_input(server.x, X.KeyRelease, keycode_of(server, name))
-            server.x.sync()
-
-
 def chord_table(server, wine, rows):
     """The rows that must not end the demo share one run (Wine takes 2 s to end a program: the
     run must last longer than that), and a last q must still end it; should one of them end it,
@@ -306,7 +285,7 @@ def chord_table(server, wine, rows):
     wrong = []
     demo = wine.run()
     for row in quiet:
-        strokes(server, row)
+        type_row(server, row)
         time.sleep(0.3)
     if demo.stays_running(ENDING):
         server.chord("q")
@@ -314,7 +293,7 @@ def chord_table(server, wine, rows):
     else:
         for row in quiet:
             alone = wine.run()
-            strokes(server, row)
+            type_row(server, row)
             if not alone.stays_running(ENDING):
                 wrong.append(f"{row} ended the demo")
             else:
@@ -324,7 +303,7 @@ def chord_table(server, wine, rows):
     for row, ends in rows:
         if ends:
             ending.append((row, wine.run()))
-            strokes(server, row)
+            type_row(server, row)
     for row, demo in ending:
         try:
             ends_with_status_0(demo)
@@ -526,9 +505,7 @@ def wine_in_x_server(arguments, options):
     """SWIRL_EXE TEMPLATE [OUTPUT_DIR]: the program, the prefix to copy, where failures' screenshots go."""
     global EXE, OUTPUT
     EXE, template = os.path.abspath(arguments[0]), arguments[1]
-    OUTPUT = arguments[2] if len(arguments) > 2 else None
-    if OUTPUT:
-        os.makedirs(OUTPUT, exist_ok=True)
+    OUTPUT = output_folder(arguments, 2)
     if not options.get("display", True):
         yield (None, None)
         return
