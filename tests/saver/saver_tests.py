@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from harness.cases import Cases
+from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import differing_pixels, matching_step, screenshot
 from harness.xharness import Demo, TestFailure, XServer, check
@@ -204,9 +204,7 @@ def x_server(arguments, options):
     """SAVER [OUTPUT_DIR]: the saver to test, and where its screenshots go."""
     global SAVER, OUTPUT
     SAVER = os.path.abspath(arguments[0])
-    OUTPUT = arguments[1] if len(arguments) > 1 else None
-    if OUTPUT:
-        os.makedirs(OUTPUT, exist_ok=True)
+    OUTPUT = output_folder(arguments, 1)
     server = XServer(width=options.get("width", 1920), height=options.get("height", 1080))
     try:
         yield (server,)
