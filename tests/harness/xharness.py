@@ -5,6 +5,7 @@ real key events through XTEST, real close requests, screenshots of the window.
 Every process it starts (Xvfb, a window manager, the demo) it ends itself, by its pid.
 """
 
+import contextlib
 import os
 import random
 import select
@@ -31,6 +32,15 @@ class TestFailure(AssertionError):
 def check(condition, message):
     if not condition:
         raise TestFailure(message)
+
+
+@contextlib.contextmanager
+def labelled(label):
+    """A failure inside says which row of a case's table it is about: "LABEL: what failed"."""
+    try:
+        yield
+    except TestFailure as failure:
+        raise TestFailure(f"{label}: {failure}")
 
 
 # How long a test waits for what should happen at once (an exit, a line on stderr): generous for

@@ -14,7 +14,7 @@ import time
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import Demo, TestFailure, XServer, check
+from harness.xharness import Demo, TestFailure, XServer, check, labelled
 
 SAVER = None
 OUTPUT = None
@@ -107,10 +107,8 @@ def case_stop_signals_end_it(server):
         saver = start(server, ["-root"], env=server.env(XSCREENSAVER_WINDOW=hex(window.id)))
         server.wait_for(lambda: screenshot(window).getpixel((320, 200)) != WHITE, "the saver did not paint", timeout=10)
         saver.process.send_signal(stop)
-        try:
+        with labelled(signal.Signals(stop).name):
             ends_with_status_0(saver, timeout=2.0)
-        except TestFailure as failure:
-            raise TestFailure(f"{signal.Signals(stop).name}: {failure}")
 
 
 @saver_test()
@@ -128,10 +126,8 @@ def case_ends_when_its_window_goes_away(server):
             window.configure(x=10, y=10, width=width // 2, height=height // 2)
         window.destroy()
         server.x.sync()
-        try:
+        with labelled(f"{width} x {height}{', moved first' if moved else ''}"):
             ends_with_status_0(saver)
-        except TestFailure as failure:
-            raise TestFailure(f"{width} x {height}{', moved first' if moved else ''}: {failure}")
 
 
 @saver_test(width=640, height=400)

@@ -19,7 +19,7 @@ from Xlib import X
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps, closest_difference, exact_step
 from harness.png_pixels import write_png
-from harness.xharness import PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check
+from harness.xharness import PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, labelled
 
 BINARY = None
 OUTPUT = None  # where the pictures of failed matches go
@@ -97,10 +97,8 @@ def shows_rendered_picture(demo, pictures, what):
     """The window's picture equals a cycle of swirl-render's pixel for pixel. A refresh falls
     inside a cycle's drawing about once in 300: one more look settles it."""
     for _ in range(3):
-        try:
+        with labelled(what):
             rows = shown_picture(demo)
-        except TestFailure as failure:
-            raise TestFailure(f"{what}: {failure}")
         steps = exact_step(rows, pictures)
         if steps is not None:
             return steps

@@ -20,7 +20,7 @@ from harness.cases import Cases, output_folder
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle
 from harness.png_pixels import read_png, write_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
-                              key_event, stroke, type_row)
+                              key_event, labelled, stroke, type_row)
 
 BINARY = None
 OUTPUT = None
@@ -83,10 +83,8 @@ def case_keys_end_it(server):
         key = ["Shift_L" if k == "shift" else k for k in key]
         demo = started(server)
         server.chord(*key)
-        try:
+        with labelled("+".join(key)):
             ends_with_status_0(demo)
-        except TestFailure as failure:
-            raise TestFailure(f"{'+'.join(key)}: {failure}")
 
 
 @window_test()

@@ -22,7 +22,7 @@ from Xlib.ext import xtest
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import TestFailure, XServer, check, find_mapped_window
+from harness.xharness import TestFailure, XServer, check, find_mapped_window, labelled
 from wine.wine_tests import ENDING, WINDOWS_DLLS, WINDOWS_GUI, Wine, WineDemo, ends_with_status_0, pe_header, tool
 
 SCR = None
@@ -77,10 +77,8 @@ def case_full_screen_ends_on_a_key(server, wine):
                         raise TestFailure(f"/s: no picture equals the screen: {count} pixels differ from step {near}")
                     time.sleep(0.2)
             server.chord(key)
-            try:
+            with labelled(f"{args} then {key}"):
                 ends_with_status_0(saver)
-            except TestFailure as failure:
-                raise TestFailure(f"{args} then {key}: {failure}")
 
 
 @saver_test()
@@ -147,10 +145,8 @@ def case_preview_until_its_window_goes(server, wine):
                             f"{children()}", timeout=10, interval=0.1)
             host.stdin.write("destroy\n")
             host.stdin.flush()
-            try:
+            with labelled(f"{args}, the window destroyed"):
                 ends_with_status_0(saver)
-            except TestFailure as failure:
-                raise TestFailure(f"{args}, the window destroyed: {failure}")
             check(host.poll() is None, "the preview host ended with its window")
 
 
@@ -166,10 +162,8 @@ def case_settings_say_there_are_none(server, wine):
         box.set_input_focus(X.RevertToParent, X.CurrentTime)
         server.x.sync()
         server.chord("Return")
-        try:
+        with labelled(args):
             ends_with_status_0(saver)
-        except TestFailure as failure:
-            raise TestFailure(f"{args}: {failure}")
 
 
 @saver_test(display=False)

@@ -25,7 +25,7 @@ from Xlib.ext import xtest
 from harness.cases import Cases, Skip, cannot_run, output_folder
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
 from harness.png_pixels import read_png, write_png
-from harness.xharness import Demo, TestFailure, XServer, check, type_row
+from harness.xharness import Demo, TestFailure, XServer, check, labelled, type_row
 
 EXE = None
 OUTPUT = None
@@ -210,10 +210,8 @@ def case_keys_end_it(server, wine):
     for key in (["a"], ["Escape"], ["Return"], ["Control_L", "c"]):
         demo = wine.run()
         server.chord(*key)
-        try:
+        with labelled("+".join(key)):
             ends_with_status_0(demo)
-        except TestFailure as failure:
-            raise TestFailure(f"{'+'.join(key)}: {failure}")
 
 
 @wine_test()
