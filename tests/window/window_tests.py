@@ -210,6 +210,14 @@ def case_first_picture(server):
 
 @window_test()
 def case_palette_drifts(server):
+    """The background starts at the ramp's first level and then moves along the ramp's own
+    course, level by level, as swirl-render's pictures show it. A loaded machine may take its
+    screenshots too far apart to catch every level (each lasts about 40 ms), so the colours seen
+    must come in the course's order, not one after another."""
+    with RenderedSteps() as rendered:
+        # Mid-level, from before the first rebuild (step 33 768) to well past what 6 s can reach.
+        course = [palette[0] for _, palette, _ in rendered.pictures(33268, 1000, 160)]
+    check(course[:2] == [RAMP_BACKGROUND, FIRST_REBUILD], f"the rendered course begins {course[:2]}")
     demo = started(server)
     first_refreshed_picture(demo)
     seen = []
@@ -221,7 +229,12 @@ def case_palette_drifts(server):
     save("after-rebuilds", demo.screenshot())
     server.chord("q")
     ends_with_status_0(demo)
-    check(seen[:2] == [RAMP_BACKGROUND, FIRST_REBUILD], f"backgrounds seen: {seen}")
+    check(len(seen) >= 2 and seen[0] == RAMP_BACKGROUND, f"backgrounds seen: {seen}")
+    place = 0
+    for colour in seen[1:]:
+        later = [i for i in range(place + 1, len(course)) if course[i] == colour]
+        check(later, f"backgrounds seen: {seen}; {colour} is not on the ramp's course after {course[place]}")
+        place = later[0]
 
 
 @window_test()
