@@ -83,10 +83,12 @@ def case_full_screen_ends_on_a_key(server, wine):
 
 @saver_test()
 def case_full_screen_ends_on_the_pointer(server, wine):
-    """A jolt of a few pixels leaves it running; a movement or a button ends it."""
+    """A jolt of a few pixels leaves it running; a movement or a button ends it. The saver takes
+    its bearings from the first place it sees the pointer, which may already be a jolt's: every
+    jolt stays within the slack of every other, and of the start."""
     move_pointer(server, 640, 512)
     saver = full_screen(server, wine)
-    for x, y in ((642, 512), (640, 515), (637, 509)):
+    for x, y in ((642, 512), (640, 514), (638, 510)):
         move_pointer(server, x, y)
         check(saver.stays_running(0.3), f"a jolt to {x},{y} ended it")
     check(saver.stays_running(ENDING), "a jolt ended it")
