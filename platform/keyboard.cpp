@@ -38,7 +38,6 @@ const NamedKey* namedKey(KeyName name) {
     return place < kNamedKeys.size() ? &kNamedKeys[place] : nullptr;
 }
 
-bool isKeypadDigitOrPeriod(KeyName name) { return static_cast<size_t>(name) - kFirstKeypadKey < kKeypadKeyCount; }
 
 // Ctrl with a character key gives the control codes of the PC keyboard; most others nothing.
 KeyText controlCode(char32_t symbol) {
@@ -56,6 +55,8 @@ KeyText controlCode(char32_t symbol) {
 }
 
 }  // namespace
+
+bool isKeypadDigitOrPeriod(KeyName name) { return static_cast<size_t>(name) - kFirstKeypadKey < kKeypadKeyCount; }
 
 KeyPressResult translateKeyPress(const KeyEvent& event) {
     const KeyModifiers& mods = event.modifiers;

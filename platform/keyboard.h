@@ -75,6 +75,8 @@ struct KeyPressResult {
 //  4. A character key: Ctrl gives its control code, else its typed text counts.
 //  5. A named key gives its texts of platform/key_table.h: Ctrl's over Shift's over its own.
 KeyPressResult translateKeyPress(const KeyEvent& event);
+// The keypad's digits and its period, which Num Lock turns into cursor keys.
+bool isKeypadDigitOrPeriod(KeyName name);
 
 // What the next typed text is: the text of a press that counts, of one that does not, or text
 // that came with no key press at all (an input method's or Wine's dead keys), which counts.

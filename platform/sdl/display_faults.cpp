@@ -54,11 +54,7 @@ void handleDisplayFaults() {
 #endif
 }
 
-std::string displayName() {
-    if (waylandInUse()) return waylandDisplayName();
-    const std::string x = environment("DISPLAY");
-    return x.empty() ? environment("WAYLAND_DISPLAY") : x;
-}
+std::string displayName() { return waylandInUse() ? waylandDisplayName() : displayInEnvironment(); }
 
 void whyNoDisplay(FailureLine& why) {
     // Then whatever else SDL may say is beside the point, and strings are best not made.

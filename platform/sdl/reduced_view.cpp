@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/picture_fit.h"
+#include "platform/shown_page.h"
 #include "platform/sdl/window_view.h"
 
 namespace swirl {
@@ -28,7 +29,9 @@ void putPixel(uint8_t* out, int bytesPerPixel, uint32_t value) {
 RefreshSummary showReduced(WindowView& view, RowBand changedRows) {
     RefreshSummary summary;
     const PictureFit fit = fitPicture(view.surfaceWidth, view.surfaceHeight);
-    const bool all = view.redrawAll || view.latestPalette != view.page.palette;
+    // What the window shows is kept as everywhere else; the reduced rows are drawn from latest.
+    const Repaint repaint = showLatest(view.page, view.latest, view.latestPalette, changedRows, view.redrawAll);
+    const bool all = repaint.wholeScreen || repaint.paletteChanged;
     if (!all && changedRows.empty()) return summary;
     // The rows of the window that the changed rows of the screen fall in.
     const int first = all ? 0 : changedRows.top / fit.reduce;
@@ -56,8 +59,6 @@ RefreshSummary showReduced(WindowView& view, RowBand changedRows) {
     }
     summary.rects = 1;
     summary.pixels = int64_t{fit.width} * (last - first + 1);
-    view.page.rows = view.latest;
-    view.page.palette = view.latestPalette;
     view.redrawAll = false;
     return summary;
 }

@@ -32,12 +32,6 @@ bool isOneCharacter(std::string_view key) {
     return key.size() == utf8SequenceLength(static_cast<unsigned char>(key[0]));
 }
 
-bool isKeypadDigit(KeyName name) {
-    for (const WebKey& keypad : kWebKeypadKeys)
-        if (keypad.name == name) return true;
-    return false;
-}
-
 uint16_t physicalKeyOf(WebKeyboard& keyboard, std::string_view code) {
     auto& keys = keyboard.physicalKeys;
     const auto [where, added] = keys.try_emplace(std::string(code), static_cast<uint16_t>(keys.size()));
@@ -74,7 +68,7 @@ WebKeyAnswer onWebKeyDown(WebKeyboard& keyboard, std::string_view key, std::stri
                       modifiers.altGraph};
     // The browser has applied Num Lock and Shift to the keypad already: a digit shown is the
     // digit typed, a name ("Home") the cursor key; Ctrl makes either the cursor key with Ctrl.
-    if (isKeypadDigit(name)) {
+    if (isKeypadDigitOrPeriod(name)) {
         mods.numLock = isOneCharacter(key);
         mods.shift = mods.shift && !mods.numLock;
     }
