@@ -37,7 +37,11 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
-bool isStopSignal(int signal) { return signal == SIGINT || signal == SIGTERM || signal == SIGHUP; }
+bool isStopSignal(int signal) {
+    for (const int stop : kStopSignals)
+        if (signal == stop) return true;
+    return false;
+}
 
 void onSignal(int signal) {
     const int savedErrno = errno;

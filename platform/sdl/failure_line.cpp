@@ -6,6 +6,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+
+#include "platform/os/desktop_system.h"
 
 namespace swirl {
 
@@ -14,6 +17,11 @@ void formatLine(FailureLine& line, const char* pattern, ...) {
     va_start(arguments, pattern);
     std::vsnprintf(line.text, sizeof line.text, pattern, arguments);
     va_end(arguments);
+}
+
+void endWithLine(const char* text) {
+    reportFailure(text);
+    std::_Exit(1);
 }
 
 bool sdlRanOutOfMemory() {

@@ -16,6 +16,10 @@ __attribute__((format(printf, 2, 3)))
 #endif
 void formatLine(FailureLine& line, const char* pattern, ...);
 
+// Tells the person the line and ends the program at once, status 1, from whichever thread met
+// the failure: no exit handlers, which could wait for the very thread that calls this.
+[[noreturn]] void endWithLine(const char* text);
+
 // True when SDL's last error is its own out-of-memory one.
 bool sdlRanOutOfMemory();
 

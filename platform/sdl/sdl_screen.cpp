@@ -52,8 +52,7 @@ constexpr auto kLongestAnswer = std::chrono::seconds(1);
     const std::string name = displayName();
     FailureLine line;
     formatLine(line, "swirl: the display %s%sdoes not answer; ending without it", name.c_str(), name.empty() ? "" : " ");
-    reportFailure(line.text);
-    std::_Exit(1);
+    endWithLine(line.text);
 }
 
 // Until the window thread has reported its start (or its end): at most `longest`, and at most

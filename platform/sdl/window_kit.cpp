@@ -35,8 +35,7 @@ void reportEnded(WindowKit& k) {
 [[noreturn]] void endOutOfMemory(const char* doing) {
     FailureLine line;
     formatLine(line, "swirl: out of memory while %s", doing);
-    reportFailure(line.text);
-    std::_Exit(1);
+    endWithLine(line.text);
 }
 
 }  // namespace swirl

@@ -53,10 +53,7 @@ constexpr size_t kRoomToStart = size_t{12} << 20;
 constexpr size_t kRoomBesideFullScreen = size_t{4} << 20;
 
 // No way back from a broken connection: one line, and the end, from whichever thread met it.
-[[noreturn]] void endOnDisplayFault(const std::string& line) {
-    reportFailure(line);
-    std::_Exit(1);
-}
+[[noreturn]] void endOnDisplayFault(const std::string& line) { endWithLine(line.c_str()); }
 
 SDL_Window* createWindow(const std::string& title) {
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
@@ -133,8 +130,7 @@ struct WindowThread {
         }
         if (why == kOutOfMemory) endOutOfMemory("drawing the window");
         formatLine(line, "swirl: the window cannot be drawn (%s)", why);
-        reportFailure(line.text);
-        std::_Exit(1);
+        endWithLine(line.text);
     }
 
     void handle(const SDL_Event& event) {

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,10 +24,7 @@ bool outOfMemoryNow() { return errno == ENOMEM || !addressSpaceLeft(size_t{1} <<
 
 // No way back from either: Xlib would end the program itself, through exit, on whatever thread met
 // the fault; exit would then wait for that very thread.
-[[noreturn]] void endWith(const FailureLine& line) {
-    reportFailure(line.text);
-    _exit(1);
-}
+[[noreturn]] void endWith(const FailureLine& line) { endWithLine(line.text); }
 
 int onConnectionLost(Display* display) {
     const bool noMemory = outOfMemoryNow();
