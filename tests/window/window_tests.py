@@ -644,22 +644,23 @@ def case_key_chords_us(server):
     chord_table(server, KEY_CHORDS["us"])
 
 
-@window_test()
-def case_key_chords_de(server):
-    server.set_layout("de")
-    chord_table(server, KEY_CHORDS["de"])
+def chords_on_a_layout_with_alt_gr(server, layout, alt_gr_character_key):
+    server.set_layout(layout)
+    chord_table(server, KEY_CHORDS[layout])
     # A dead key held since start composes "^" at every other repeat: that is no keystroke.
     held_from_the_start(server, "dead_circumflex", "Return", ends=False)
-    # AltGr held since start is still AltGr: the q types @.
-    held_from_the_start(server, "AltGr", "q", ends=True)
+    # AltGr held since start is still AltGr: the key then types its AltGr character (de q: @; fr à: @).
+    held_from_the_start(server, "AltGr", alt_gr_character_key, ends=True)
+
+
+@window_test()
+def case_key_chords_de(server):
+    chords_on_a_layout_with_alt_gr(server, "de", "q")
 
 
 @window_test()
 def case_key_chords_fr(server):
-    server.set_layout("fr")
-    chord_table(server, KEY_CHORDS["fr"])
-    held_from_the_start(server, "dead_circumflex", "Return", ends=False)
-    held_from_the_start(server, "AltGr", "agrave", ends=True)
+    chords_on_a_layout_with_alt_gr(server, "fr", "agrave")
 
 
 @window_test(window_manager=True)
