@@ -9,6 +9,10 @@
 #include <stdio.h>
 #include <string.h>
 
+static LRESULT hitTest(HWND window, long x, long y) {
+    return SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     HWND window = NULL;
@@ -25,21 +29,27 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (strcmp(argv[1], "button") == 0) {
+        /* Asked of the window's own hit test, each point a message round trip through Wine's
+         * server: so down the middle to the caption, along the caption to the box, then the box's
+         * edges, rather than every point of the frame. */
         RECT frame;
         GetWindowRect(window, &frame);
-        /* The points of the box, as the window's own hit test tells them. */
-        long left = -1, right = -1, top = -1, bottom = -1;
-        for (long y = frame.top; y < frame.top + 60 && y < frame.bottom; ++y) {
-            for (long x = frame.left; x < frame.right; ++x) {
-                if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTMAXBUTTON) continue;
-                if (left < 0 || x < left) left = x;
-                if (x > right) right = x;
-                if (top < 0) top = y;
-                bottom = y;
-            }
-        }
-        if (left < 0) return 1;
-        printf("%ld %ld\n", (left + right) / 2, (top + bottom) / 2);
+        long middle = (frame.left + frame.right) / 2, caption = -1;
+        for (long y = frame.top; y < frame.top + 60 && y < frame.bottom && caption < 0; ++y)
+            if (hitTest(window, middle, y) == HTCAPTION) caption = y;
+        if (caption < 0) return 1;
+        long below = caption;
+        while (below + 1 < frame.bottom && hitTest(window, middle, below + 1) == HTCAPTION) ++below;
+        caption = (caption + below) / 2;
+        long x = frame.right - 1;
+        while (x >= frame.left && hitTest(window, x, caption) != HTMAXBUTTON) --x;
+        if (x < frame.left) return 1;
+        long right = x, left = x, top = caption, bottom = caption;
+        while (left > frame.left && hitTest(window, left - 1, caption) == HTMAXBUTTON) --left;
+        long across = (left + right) / 2;
+        while (top > frame.top && hitTest(window, across, top - 1) == HTMAXBUTTON) --top;
+        while (bottom + 1 < frame.bottom && hitTest(window, across, bottom + 1) == HTMAXBUTTON) ++bottom;
+        printf("%ld %ld\n", across, (top + bottom) / 2);
         return 0;
     }
     if (strcmp(argv[1], "maximise") == 0) return PostMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0) ? 0 : 1;
