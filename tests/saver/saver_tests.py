@@ -14,7 +14,7 @@ import time
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import Demo, TestFailure, XServer, check, labelled
+from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, labelled
 
 SAVER = None
 OUTPUT = None
@@ -60,7 +60,7 @@ def start(server, args=(), env=None):
     return Demo(server, SAVER, args, env=env or server.env())
 
 
-def ends_with_status_0(saver, timeout=5.0):
+def ends_with_status_0(saver, timeout=PROMPTLY):
     status = saver.wait_exit(timeout)
     check(status == 0, f"exit status {status}: {saver.stderr()}")
     check(saver.stderr() == "", f"the saver wrote to stderr: {saver.stderr()!r}")
@@ -108,7 +108,7 @@ def case_stop_signals_end_it(server):
         server.wait_for(lambda: screenshot(window).getpixel((320, 200)) != WHITE, "the saver did not paint", timeout=10)
         saver.process.send_signal(stop)
         with labelled(signal.Signals(stop).name):
-            ends_with_status_0(saver, timeout=2.0)
+            ends_with_status_0(saver)
 
 
 @saver_test()
