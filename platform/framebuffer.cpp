@@ -18,9 +18,16 @@ void markRowsChanged(Framebuffer& frame, int top, int bottom) {
 
 Framebuffer freshFramebuffer() {
     Framebuffer frame;
-    frame.palette = defaultPalette();
-    markRowsChanged(frame, 0, kScreenHeight - 1);
+    resetFramebuffer(frame);
     return frame;
+}
+
+void resetFramebuffer(Framebuffer& frame) {
+    for (auto& row : frame.pixels) row.fill(0);
+    frame.palette = defaultPalette();
+    frame.changedRows = {};
+    markRowsChanged(frame, 0, kScreenHeight - 1);
+    frame.paletteChanged = true;
 }
 
 }  // namespace swirl

@@ -35,5 +35,7 @@ void markRowsChanged(Framebuffer& frame, int top, int bottom);
 
 // A cleared page in the default palette, every row marked for the first refresh.
 Framebuffer freshFramebuffer();
+// The same, made in place: a page is 64 KB, too much to copy through a small stack.
+void resetFramebuffer(Framebuffer& frame);
 
 }  // namespace swirl

@@ -38,7 +38,6 @@ const NamedKey* namedKey(KeyName name) {
     return place < kNamedKeys.size() ? &kNamedKeys[place] : nullptr;
 }
 
-
 // Ctrl with a character key gives the control codes of the PC keyboard; most others nothing.
 KeyText controlCode(char32_t symbol) {
     if (symbol >= 'a' && symbol <= 'z') return ch(static_cast<uint8_t>(symbol - 'a' + 1));

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -445,11 +446,14 @@ TEST_F(RenderCommandTest, CommandLinesAsScriptsGiveThem) {
 
 // --- Devices, a full disk, a read-only folder (each in a mount namespace of its own) -------------
 
-TEST_F(RenderInMountNamespaceTest, DevicesAreWrittenThroughAndNeverReplaced) {
-    const Outcome outcome = inMountNamespace(R"(
+// A /dev of the test's own, on a tmpfs, with the names of the program's own descriptors in it.
+constexpr std::string_view kPrivateDev = R"(
         mount -t tmpfs -o size=1m,mode=755 swirl-test-dev /dev || exit 90
+        ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/1 /dev/stdout)";
+
+TEST_F(RenderInMountNamespaceTest, DevicesAreWrittenThroughAndNeverReplaced) {
+    const Outcome outcome = inMountNamespace(std::string(kPrivateDev) + R"(
         for node in null:3 zero:5 random:8 urandom:9 full:7; do mknod -m 666 /dev/${node%:*} c 1 ${node#*:}; done
-        ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/1 /dev/stdout
         "$1" --steps 500 -o /dev/null; echo "null: $?"
         "$1" --every 100 --count 5 --gif /dev/null; echo "null gif: $?"
         "$1" --steps 500 -o /dev/full; echo "full: $?"
@@ -468,9 +472,7 @@ TEST_F(RenderInMountNamespaceTest, DevicesAreWrittenThroughAndNeverReplaced) {
 
 // /dev/stdout and /dev/fd/N name the descriptors the program was started with.
 TEST_F(RenderInMountNamespaceTest, OpenDescriptorsByNameAreAppendedToNeverReplaced) {
-    const Outcome outcome = inMountNamespace(R"(
-        mount -t tmpfs -o size=1m,mode=755 swirl-test-dev /dev || exit 90
-        ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/1 /dev/stdout
+    const Outcome outcome = inMountNamespace(std::string(kPrivateDev) + R"(
         cd "$2" && "$1" --steps 50 -o - > one.png && echo earlier > log.txt
         "$1" --steps 50 -o /dev/stdout >> log.txt; echo "stdout: $?"
         exec 3>> log.txt; "$1" --steps 50 -o /dev/fd/3; echo "fd 3: $?"

@@ -29,6 +29,24 @@ Failure systemFailure(const std::string& what, int error) {
 
 Failure cannotWrite(const std::string& name, int error) { return systemFailure("cannot write " + name, error); }
 
+// Written straight through `descriptor`, with no temporary file; closed at the end when `owned`.
+OutputFile throughDescriptor(const std::string& name, int descriptor, bool owned) {
+    OutputFile output;
+    output.name = name;
+    output.descriptor = descriptor;
+    output.ownsDescriptor = owned;
+    return output;
+}
+
+// A file written in place loses its old content at the first write, or at the end when
+// nothing was written: as a shell redirection would empty it.
+std::optional<Failure> emptyIfFirst(OutputFile& output) {
+    if (!output.emptyFirst) return std::nullopt;
+    if (ftruncate(output.descriptor, 0) != 0) return cannotWrite(output.name, errno);
+    output.emptyFirst = false;
+    return std::nullopt;
+}
+
 // Whether a call that failed with `error` should simply be made again.
 bool interruptedByOtherSignal(int error) { return error == EINTR && stopSignal() == 0; }
 
@@ -147,7 +165,7 @@ std::variant<OutputFile, Failure> writingThrough(const std::string& name, const 
         close(descriptor);
         return *refused;
     }
-    return OutputFile{name, descriptor, true, {}, {}, -1, false, false};
+    return throughDescriptor(name, descriptor, true);
 }
 
 // The existing file opened for writing, as a shell redirection would be (without emptying
@@ -178,7 +196,11 @@ std::variant<OutputFile, Failure> replacingFile(const std::string& name, const s
     const int descriptor = createUnfinishedFile(temporary);
     if (descriptor < 0) {
         const int error = errno;
-        if (existing >= 0 && renamingRefused(error)) return OutputFile{name, existing, true, {}, {}, -1, true, true};
+        if (existing >= 0 && renamingRefused(error)) {
+            OutputFile inPlace = throughDescriptor(name, existing, true);
+            inPlace.emptyFirst = inPlace.syncAtEnd = true;
+            return inPlace;
+        }
         if (existing >= 0) close(existing);
         return cannotWrite(name, error);
     }
@@ -195,7 +217,12 @@ std::variant<OutputFile, Failure> replacingFile(const std::string& name, const s
         mode = 0666 & ~mask;
     }
     fchmod(descriptor, mode);
-    return OutputFile{name, descriptor, true, temporary, target, existing, false, true};
+    OutputFile replacing = throughDescriptor(name, descriptor, true);
+    replacing.temporary = temporary;
+    replacing.target = target;
+    replacing.existing = existing;
+    replacing.syncAtEnd = true;
+    return replacing;
 }
 
 // The finished temporary file copied over the file it could not replace.
@@ -232,11 +259,11 @@ std::variant<OutputFile, Failure> openOutput(const std::string& name) {
     if (std::holds_alternative<StandardOutput>(destination)) {
         if (auto refused = refuseTerminal(STDOUT_FILENO, "on standard output")) return *refused;
         if (fcntl(STDOUT_FILENO, F_GETFL) < 0) return systemFailure("cannot write to standard output", errno);
-        return OutputFile{"standard output", STDOUT_FILENO, false, {}, {}, -1, false, false};
+        return throughDescriptor("standard output", STDOUT_FILENO, false);
     }
     if (const auto* open = std::get_if<OpenDescriptor>(&destination)) {
         if (auto refused = checkDescriptor(open->number, name)) return *refused;
-        return OutputFile{name, open->number, false, {}, {}, -1, false, false};
+        return throughDescriptor(name, open->number, false);
     }
     if (const auto* through = std::get_if<WrittenThrough>(&destination)) return writingThrough(name, through->status);
     if (const auto* file = std::get_if<RegularFile>(&destination)) return replacingFile(name, file->target, &file->status);
@@ -267,10 +294,7 @@ std::optional<Failure> checkOutput(const std::string& name, std::set<std::string
 }
 
 std::optional<Failure> writeOutput(OutputFile& output, const std::vector<uint8_t>& bytes) {
-    if (output.emptyFirst) {
-        if (ftruncate(output.descriptor, 0) != 0) return cannotWrite(output.name, errno);
-        output.emptyFirst = false;
-    }
+    if (auto failure = emptyIfFirst(output)) return failure;
     size_t written = 0;
     while (written < bytes.size()) {
         if (stopSignal() != 0) return stoppedBy(stopSignal());
@@ -286,10 +310,7 @@ std::optional<Failure> writeOutput(OutputFile& output, const std::vector<uint8_t
 
 std::optional<Failure> finishOutput(OutputFile& output) {
     if (!output.ownsDescriptor) return std::nullopt;
-    if (output.emptyFirst) {  // nothing was written: the file is emptied all the same, as it was asked to be
-        if (ftruncate(output.descriptor, 0) != 0) return cannotWrite(output.name, errno);
-        output.emptyFirst = false;
-    }
+    if (auto failure = emptyIfFirst(output)) return failure;
     if (output.syncAtEnd && fsync(output.descriptor) != 0) return cannotWrite(output.name, errno);
     if (!output.temporary.empty()) {
         if (renameUnfinishedFile(output.target) != 0) {

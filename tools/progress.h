@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The progress line of a long render on a terminal: a bar, the percentage, the steps done (or
-// with --every the frame being made), the speed and the time left. It appears once a run has taken half a second, redraws at most ten
-// times a second, and is erased when the run ends.
+// with --every the frame being made), the speed and the time left. It appears once a run has
+// taken half a second, redraws at most ten times a second, and is erased when the run ends.
 
 #include <chrono>
 #include <cstdint>

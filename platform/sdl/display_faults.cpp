@@ -18,22 +18,26 @@ namespace swirl {
 
 namespace {
 
-std::string environment(const char* name) {
+// The variable's value, or null when it is not set or empty (which the window systems take alike).
+const char* setInEnvironment(const char* name) {
     const char* value = SDL_getenv(name);
-    return value != nullptr ? value : "";
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
 // SDL on Wayland, or asked for it by name: DISPLAY, if set, names a display not in use.
-bool waylandInUse() { return onWayland() || SDL_strcasecmp(environment("SDL_VIDEODRIVER").c_str(), "wayland") == 0; }
+bool waylandInUse() {
+    const char* asked = setInEnvironment("SDL_VIDEODRIVER");
+    return onWayland() || (asked != nullptr && SDL_strcasecmp(asked, "wayland") == 0);
+}
 
 #if !defined(_WIN32)
 // SDL tries its other drivers after Wayland's, and its last error is then theirs ("devindex (-2)
 // must not be negative" is the console driver's): what can be told is whether the socket is there.
 void whyWaylandDisplayFails(const std::string& name, FailureLine& why) {
-    const std::string folder = environment("XDG_RUNTIME_DIR");
-    if (name.front() != '/' && folder.empty())
+    const char* folder = setInEnvironment("XDG_RUNTIME_DIR");
+    if (name.front() != '/' && folder == nullptr)
         return formatLine(why, "the Wayland display %s cannot be opened: XDG_RUNTIME_DIR is not set", name.c_str());
-    const std::string socket = name.front() == '/' ? name : folder + "/" + name;
+    const std::string socket = name.front() == '/' ? name : std::string(folder) + "/" + name;
     if (access(socket.c_str(), F_OK) != 0)
         return formatLine(why, "the Wayland display %s cannot be opened: there is no %s", name.c_str(), socket.c_str());
     formatLine(why, "the Wayland display %s cannot be opened: %s", name.c_str(), SDL_GetError());
@@ -43,9 +47,9 @@ void whyWaylandDisplayFails(const std::string& name, FailureLine& why) {
 }  // namespace
 
 const char* displayInEnvironment() {
-    const char* x = SDL_getenv("DISPLAY");
-    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    return x != nullptr && x[0] != '\0' ? x : wayland != nullptr ? wayland : "";
+    const char* x = setInEnvironment("DISPLAY");
+    const char* wayland = setInEnvironment("WAYLAND_DISPLAY");
+    return x != nullptr ? x : wayland != nullptr ? wayland : "";
 }
 
 void handleDisplayFaults() {
@@ -63,13 +67,13 @@ void whyNoDisplay(FailureLine& why) {
     formatLine(why, "%s", SDL_GetError());
 #else
     if (waylandInUse()) return whyWaylandDisplayFails(waylandDisplayName(), why);
-    const char* x = SDL_getenv("DISPLAY");
+    const char* x = setInEnvironment("DISPLAY");
 #if defined(SWIRL_HAS_X11)
-    if (x != nullptr && x[0] != '\0') return whyXDisplayFails(x, why);
+    if (x != nullptr) return whyXDisplayFails(x, why);
 #endif
-    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    if (wayland != nullptr && wayland[0] != '\0') return whyWaylandDisplayFails(wayland, why);
-    if (x != nullptr && x[0] != '\0') return formatLine(why, "the display %s cannot be opened: %s", x, SDL_GetError());
+    const char* wayland = setInEnvironment("WAYLAND_DISPLAY");
+    if (wayland != nullptr) return whyWaylandDisplayFails(wayland, why);
+    if (x != nullptr) return formatLine(why, "the display %s cannot be opened: %s", x, SDL_GetError());
     formatLine(why, "no display to show a window on (DISPLAY is not set)");
 #endif
 }

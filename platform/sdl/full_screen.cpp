@@ -2,17 +2,16 @@
 // Full screen by the window manager, or by hand where there is none.
 #include "platform/sdl/full_screen.h"
 
-
 namespace swirl {
 
-bool enterFullScreen(FullScreen& state, SDL_Window* window) {
-    if (isFullScreen(state, window)) return true;
+void enterFullScreen(FullScreen& state, SDL_Window* window) {
+    if (isFullScreen(state, window)) return;
     SDL_Rect screen{};
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0) return false;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0) return;
     if (windowManagerDoesFullScreen(window)) {
         state.byHand = false;
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        return true;
+        return;
     }
     // Nobody would carry out SDL's request, and SDL would take it as done: a 320 × 200 window
     // with a surface the size of the screen. Without a manager the window's own moves are final.
@@ -22,7 +21,6 @@ bool enterFullScreen(FullScreen& state, SDL_Window* window) {
     SDL_SetWindowPosition(window, screen.x, screen.y);
     SDL_SetWindowSize(window, screen.w, screen.h);
     SDL_RaiseWindow(window);
-    return true;
 }
 
 void leaveFullScreen(FullScreen& state, SDL_Window* window) {

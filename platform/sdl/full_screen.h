@@ -12,9 +12,9 @@ struct FullScreen {
     SDL_Rect windowed{};  // where the window was before, to go back to exactly
 };
 
-// Goes to full screen; false when the display's size is not known. Whether its surface can be
-// had shows at the next refresh.
-bool enterFullScreen(FullScreen& state, SDL_Window* window);
+// Goes to full screen; stays in the window when the display's size is not known. Whether its
+// surface can be had shows at the next refresh.
+void enterFullScreen(FullScreen& state, SDL_Window* window);
 void leaveFullScreen(FullScreen& state, SDL_Window* window);
 bool isFullScreen(const FullScreen& state, SDL_Window* window);
 

@@ -5,26 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/picture_fit.h"
 #include "platform/shown_page.h"
 #include "platform/sdl/window_view.h"
 
 namespace swirl {
-
-namespace {
-
-// One pixel as the surface stores it, whatever its format (SDL's order for three-byte pixels:
-// the value's bytes as the machine stores them).
-void putPixel(uint8_t* out, int bytesPerPixel, uint32_t value) {
-    uint8_t bytes[4];
-    std::memcpy(bytes, &value, 4);
-    const int skipped = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 4 - bytesPerPixel : 0;
-    std::memcpy(out, bytes + skipped, static_cast<size_t>(bytesPerPixel));
-}
-
-}  // namespace
 
 RefreshSummary showReduced(WindowView& view, RowBand changedRows) {
     RefreshSummary summary;
@@ -45,9 +31,9 @@ RefreshSummary showReduced(WindowView& view, RowBand changedRows) {
         reducedRow(view.latest, view.latestPalette, fit.reduce, row, colours.data());
         auto* out = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(fit.top + row) * surface->pitch +
                     static_cast<ptrdiff_t>(fit.left) * bytesPerPixel;
-        for (int x = 0; x < fit.width; ++x, out += bytesPerPixel) {
+        for (int x = 0; x < fit.width; ++x) {
             const Rgb c = colours[static_cast<size_t>(x)];
-            putPixel(out, bytesPerPixel, SDL_MapRGB(surface->format, c.red, c.green, c.blue));
+            out = fillPixels(out, bytesPerPixel, SDL_MapRGB(surface->format, c.red, c.green, c.blue), 1);
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -76,6 +76,16 @@ bool awaitWindowThread(WindowKit& k, std::chrono::steady_clock::duration longest
     return true;
 }
 
+// The window's title, from the program's file name; false when there is not the memory for it.
+bool takeTitle(WindowKit& k) {
+    try {
+        k.title = windowTitleFor(programFilePath());
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void setScreenTarget(const ScreenTarget& target) { kit().target = target; }
@@ -87,12 +97,7 @@ bool openScreen() {
     keepToOneHeap();
     {
         std::lock_guard guard(k.lock);
-        // As freshFramebuffer() would, but in place: a copy would not fit a small stack.
-        for (auto& row : k.frame.pixels) row.fill(0);
-        k.frame.palette = defaultPalette();
-        k.frame.changedRows = {};
-        markRowsChanged(k.frame, 0, kScreenHeight - 1);
-        k.frame.paletteChanged = true;
+        resetFramebuffer(k.frame);
         k.keys = {};
         k.keysWaiting = 0;
     }
@@ -106,13 +111,7 @@ bool openScreen() {
         void* memory = std::malloc(sizeof(WindowView));
         if (memory != nullptr) k.view = ::new (memory) WindowView;
     }
-    if (k.view == nullptr) {
-        reportFailure("swirl: out of memory while opening the screen");
-        return false;
-    }
-    try {
-        k.title = windowTitleFor(programFilePath());
-    } catch (const std::bad_alloc&) {
+    if (k.view == nullptr || !takeTitle(k)) {
         reportFailure("swirl: out of memory while opening the screen");
         return false;
     }

@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <string>
@@ -51,9 +49,6 @@ constexpr size_t kRoomToStart = size_t{12} << 20;
 // Full screen takes all but this much from the rest: a surface that leaves less would leave
 // Xlib to crash at its next allocation.
 constexpr size_t kRoomBesideFullScreen = size_t{4} << 20;
-
-// No way back from a broken connection: one line, and the end, from whichever thread met it.
-[[noreturn]] void endOnDisplayFault(const std::string& line) { endWithLine(line.c_str()); }
 
 SDL_Window* createWindow(const std::string& title) {
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
@@ -152,7 +147,7 @@ struct WindowThread {
             case SDL_KEYUP: onKeyRelease(keyboard, static_cast<uint16_t>(event.key.keysym.scancode)); break;
             case SDL_TEXTINPUT: onTextTyped(keyboard, event.text.text, arrived); break;
             case SDL_QUIT:  // a signal: end as a close would; SDL's Wayland driver also says so of a lost connection
-                if (const std::string fault = waylandFault(wayland); !fault.empty()) endOnDisplayFault(fault);
+                if (const std::string fault = waylandFault(wayland); !fault.empty()) endWithLine(fault.c_str());
                 onCloseRequest(arrived);
                 break;
             case SDL_WINDOWEVENT:

@@ -12,6 +12,22 @@
 
 namespace swirl {
 
+uint8_t* fillPixels(uint8_t* out, int bytesPerPixel, uint32_t value, int count) {
+    switch (bytesPerPixel) {
+        case 4: return reinterpret_cast<uint8_t*>(std::fill_n(reinterpret_cast<uint32_t*>(out), count, value));
+        case 2: return reinterpret_cast<uint8_t*>(std::fill_n(reinterpret_cast<uint16_t*>(out), count, static_cast<uint16_t>(value)));
+        case 3: {
+            // SDL's own order for three-byte pixels: the value's bytes as the machine stores them.
+            uint8_t bytes[4];
+            std::memcpy(bytes, &value, 4);
+            const int first = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+            for (int i = 0; i < count; ++i, out += 3) std::memcpy(out, bytes + first, 3);
+            return out;
+        }
+        default: return std::fill_n(out, count, static_cast<uint8_t>(value));
+    }
+}
+
 namespace {
 
 bool adoptSurface(WindowView& view) {
@@ -38,23 +54,6 @@ void mapPalette(WindowView& view) {
     for (size_t i = 0; i < kPaletteSize; ++i) {
         const Rgb c = view.latestPalette[i];
         view.mapped[i] = SDL_MapRGB(view.surface->format, c.red, c.green, c.blue);
-    }
-}
-
-// `count` pixels of one colour, as the surface stores them, from `out` on.
-uint8_t* fillPixels(uint8_t* out, int bytesPerPixel, uint32_t value, int count) {
-    switch (bytesPerPixel) {
-        case 4: return reinterpret_cast<uint8_t*>(std::fill_n(reinterpret_cast<uint32_t*>(out), count, value));
-        case 2: return reinterpret_cast<uint8_t*>(std::fill_n(reinterpret_cast<uint16_t*>(out), count, static_cast<uint16_t>(value)));
-        case 3: {
-            // SDL's own order for three-byte pixels: the value's bytes as the machine stores them.
-            uint8_t bytes[4];
-            std::memcpy(bytes, &value, 4);
-            const int first = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
-            for (int i = 0; i < count; ++i, out += 3) std::memcpy(out, bytes + first, 3);
-            return out;
-        }
-        default: return std::fill_n(out, count, static_cast<uint8_t>(value));
     }
 }
 

@@ -49,6 +49,10 @@ RefreshSummary showChanges(WindowView& view, RowBand changedRows);
 // The same in a window smaller than the screen, the whole picture reduced (reduced_view.cpp).
 RefreshSummary showReduced(WindowView& view, RowBand changedRows);
 
+// `count` pixels of one colour, as a surface of `bytesPerPixel` (1 to 4) stores them, from `out`
+// on; the end of what it wrote.
+uint8_t* fillPixels(uint8_t* out, int bytesPerPixel, uint32_t value, int count);
+
 #if defined(SWIRL_PROBE)
 // The way refreshes went before damage was tracked, for the benchmarks to compare: every row
 // of the band converted and presented whole, and the whole screen after a palette change.

@@ -2,7 +2,6 @@
 // The kit's threads on POSIX: pthreads with a stack size of the kit's choosing.
 #include <pthread.h>
 
-
 #include "platform/os/desktop_system.h"
 
 namespace swirl {

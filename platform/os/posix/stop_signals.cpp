@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// SIGINT and SIGTERM as a request to stop: a flag and a byte down the window thread's wake-up pipe.
+// SIGINT, SIGTERM and SIGHUP as a request to stop: a flag and a byte down the window thread's
+// wake-up pipe.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>

@@ -3,7 +3,6 @@
 #include <process.h>
 #include <windows.h>
 
-
 #include "platform/os/desktop_system.h"
 
 namespace swirl {

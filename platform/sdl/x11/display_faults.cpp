@@ -22,17 +22,13 @@ namespace {
 // too little left to go on with.
 bool outOfMemoryNow() { return errno == ENOMEM || !addressSpaceLeft(size_t{1} << 20); }
 
-// No way back from either: Xlib would end the program itself, through exit, on whatever thread met
-// the fault; exit would then wait for that very thread.
-[[noreturn]] void endWith(const FailureLine& line) { endWithLine(line.text); }
-
 int onConnectionLost(Display* display) {
     const bool noMemory = outOfMemoryNow();
     const char* name = DisplayString(display);
     FailureLine line;
     formatLine(line, noMemory ? "swirl: out of memory while talking to the display %s" : "swirl: lost the connection to the display %s",
                name != nullptr ? name : "");
-    endWith(line);
+    endWithLine(line.text);
 }
 
 int onRequestRefused(Display* display, XErrorEvent* error) {
@@ -40,13 +36,13 @@ int onRequestRefused(Display* display, XErrorEvent* error) {
     if (error->error_code == BadAlloc) {
         formatLine(line, "swirl: the display %s is out of memory (request %d.%d)", DisplayString(display),
                    static_cast<int>(error->request_code), static_cast<int>(error->minor_code));
-        endWith(line);
+        endWithLine(line.text);
     }
     char what[256] = {};
     XGetErrorText(display, error->error_code, what, sizeof what);
     formatLine(line, "swirl: the display refused a request: %s (request %d.%d)", what, static_cast<int>(error->request_code),
                static_cast<int>(error->minor_code));
-    endWith(line);
+    endWithLine(line.text);
 }
 
 // "host:number", "host:number.screen" or ":number": what Xlib takes for a display's name.
@@ -80,6 +76,8 @@ void firstLineSaid(char* out, size_t size) {
 
 }  // namespace
 
+// No way back from either handler's fault: Xlib would end the program itself, through exit, on
+// whatever thread met it, and exit would then wait for that very thread; endWithLine does not.
 void handleX11Faults() {
     XSetIOErrorHandler(onConnectionLost);
     XSetErrorHandler(onRequestRefused);

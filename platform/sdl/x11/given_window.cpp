@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/sdl/target_window.h"
+#include "platform/sdl/x11/quiet_x_errors.h"
 #include "platform/sdl/x11/x11_display.h"
 
 namespace swirl {
@@ -35,19 +36,18 @@ int onRequestFailed(Display* display, XErrorEvent* error) {
     return handlerBefore != nullptr ? handlerBefore(display, error) : 0;
 }
 
-int ignoreError(Display*, XErrorEvent*) { return 0; }
-
 // On a connection of its own, so that SDL is handed only a window that exists: 0 when it does
 // not (or no display opens). The root window when `window` is 0.
 unsigned long existingWindow(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 0;
     if (window == 0) window = DefaultRootWindow(display);
-    const XErrorHandler before = XSetErrorHandler(ignoreError);
-    XWindowAttributes attributes;
-    const Status found = XGetWindowAttributes(display, window, &attributes);
-    XSync(display, False);
-    XSetErrorHandler(before);
+    Status found = 0;
+    {
+        const QuietXErrors quiet(display);
+        XWindowAttributes attributes;
+        found = XGetWindowAttributes(display, window, &attributes);
+    }
     XCloseDisplay(display);
     return found != 0 ? window : 0;
 }

@@ -51,13 +51,13 @@ void noteUnseenPress(HeldKeyWatch& watch) {
     watch.unseen = {};
     for (size_t code = 0; code < watch.down.size(); ++code)
         if (watch.down[code] && !IsModifierKey(baseSymbol(display, static_cast<unsigned>(code)))) watch.unseen.held = true;
-    watch.next = watch.unseen;
 }
 
 // Key codes start at 8: a KeymapNotify carries no byte for the first eight, which Xlib leaves as they were.
 void noteKeysDown(HeldKeyWatch& watch, const char (&keys)[32]) {
     for (size_t code = 0; code < watch.down.size(); ++code) watch.down[code] = code >= 8 && ((keys[code / 8] >> (code % 8)) & 1);
     noteUnseenPress(watch);
+    watch.next = watch.unseen;
 }
 
 }  // namespace
@@ -91,14 +91,13 @@ void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
                       (event.xkey.state & watch.altGrMask) != 0};
         if (watch.down[event.xkey.keycode]) {
             watch.down.reset(event.xkey.keycode);  // from here on the key's own release counts
-            const PressFacts next = watch.next;
             noteUnseenPress(watch);
-            watch.next = next;
         }
     } else if (event.type == KeyRelease && event.xkey.keycode < watch.down.size() && watch.down[event.xkey.keycode]) {
         // Released before it repeated: its next press is a fresh one.
         watch.down.reset(event.xkey.keycode);
         noteUnseenPress(watch);
+        watch.next = watch.unseen;
     }
 }
 

@@ -4,6 +4,7 @@
 // among those it supports.
 #include "platform/sdl/full_screen.h"
 
+#include "platform/sdl/x11/quiet_x_errors.h"
 #include "platform/sdl/x11/x11_display.h"
 
 #include <X11/Xatom.h>
@@ -12,8 +13,6 @@
 namespace swirl {
 
 namespace {
-
-int ignoreError(Display*, XErrorEvent*) { return 0; }
 
 // The first window of a WINDOW property, or None (also when the window holding it is gone).
 Window windowProperty(Display* display, Window holder, Atom property) {
@@ -59,11 +58,10 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
     if (manager == None) return false;
     // A manager that has gone leaves its property behind on the root, naming a window that is gone:
     // asking that window is an error of ours to take, not a fault that ends the program.
-    XSync(display, False);
-    const auto faultHandler = XSetErrorHandler(ignoreError);
-    const bool alive = windowProperty(display, manager, check) == manager;
-    XSync(display, False);
-    XSetErrorHandler(faultHandler);
+    const bool alive = [&] {
+        const QuietXErrors quiet(display);
+        return windowProperty(display, manager, check) == manager;
+    }();
     return alive && supports(display, root, XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
 }
 
