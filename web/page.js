@@ -50,7 +50,7 @@ const swirlPage = (() => {
   // demo's answer: bit 0, it takes the key; bit 1, the key switches to full screen and back.
   function onKeyDown(event) {
     if (!running) return;
-    const altGraph = event.getModifierState ? event.getModifierState("AltGraph") : false;
+    const altGraph = event.getModifierState("AltGraph");
     const answer = Module._swirl_key_down(put(event.key, 0), put(event.code, 64), event.shiftKey ? 1 : 0,
                                           event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, altGraph ? 1 : 0,
                                           event.repeat ? 1 : 0);
