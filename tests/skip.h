@@ -6,18 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <strings.h>
+
 #include <cstdlib>
 
 namespace swirl {
 
 inline bool skippingFails() {
     const char* ci = std::getenv("CI");
-    if (ci == nullptr) return false;
-    const char* word = "true";
-    for (; *ci != '\0' && *word != '\0'; ++ci, ++word)
-        if (std::tolower(static_cast<unsigned char>(*ci)) != *word) return false;
-    return *ci == '\0' && *word == '\0';
+    return ci != nullptr && strcasecmp(ci, "true") == 0;
 }
 
 }  // namespace swirl
