@@ -11,6 +11,7 @@ A case that cannot run raises Skip; CTest shows it as skipped (SKIP_RETURN_CODE 
 
 import contextlib
 import os
+import shutil
 import sys
 
 SKIPPED = 77
@@ -18,6 +19,14 @@ SKIPPED = 77
 
 class Skip(Exception):
     """The case cannot run here: a program or a permission it needs is missing."""
+
+
+def program(name, debian):
+    """The path of a program found on PATH; without it the case cannot run (Debian: `debian` has it)."""
+    path = shutil.which(name)
+    if path is None:
+        raise Skip(f"{name} is not installed (Debian: {debian})")
+    return path
 
 
 def skipping_fails():

@@ -10,7 +10,6 @@ import os
 import random
 import select
 import selectors
-import shutil
 import socket
 import struct
 import subprocess
@@ -20,7 +19,7 @@ import time
 from Xlib import X, XK, Xatom, display, protocol
 from Xlib.ext import xtest
 
-from harness.cases import Skip
+from harness import cases
 
 XK.load_keysym_group("xkb")  # ISO_Level3_Shift, the dead keys
 
@@ -118,10 +117,7 @@ PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xauth": "xauth", "setxkbmap":
 
 def program(name):
     """The path of a program the harness runs, found on PATH: a case without it cannot run."""
-    path = shutil.which(name)
-    if path is None:
-        raise Skip(f"{name} is not installed (Debian: {PACKAGES[name]})")
-    return path
+    return cases.program(name, PACKAGES[name])
 
 
 class XServer:

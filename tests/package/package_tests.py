@@ -18,7 +18,7 @@ import sys
 import tempfile
 import zipfile
 
-from harness.cases import Cases, Skip
+from harness.cases import Cases, Skip, program
 from harness.png_pixels import read_png
 
 # @package_test() declares a case; each gets a temporary folder of its own. needs= names the
@@ -391,8 +391,7 @@ TOOL_PACKAGES = {"desktop-file-validate": "desktop-file-utils", "appstreamcli": 
 @contextlib.contextmanager
 def temporary_folder(arguments, options):
     for tool in options.get("needs", ()):
-        if shutil.which(tool) is None:
-            raise Skip(f"{tool} is not installed (Debian: {TOOL_PACKAGES[tool]})")
+        program(tool, TOOL_PACKAGES[tool])
     folder = tempfile.mkdtemp()
     try:
         yield (folder,)

@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 import time
 
-from harness.cases import Skip
+from harness.cases import program
 from harness.xharness import DemoProcess, TestFailure, check, wait_for
 
 NOBODY = 65534
@@ -32,9 +32,8 @@ def as_client():
 
 
 def needs(*programs):
-    for program in programs:
-        if shutil.which(program) is None:
-            raise Skip(f"{program} is not installed (Debian: sway, grim, xwayland)")
+    for name in programs:
+        program(name, "sway, grim, xwayland")
 
 
 class Compositor:

@@ -22,7 +22,7 @@ import time
 from Xlib import X, protocol
 from Xlib.ext import xtest
 
-from harness.cases import Cases, Skip, cannot_run, output_folder
+from harness.cases import Cases, Skip, cannot_run, output_folder, program
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
 from harness.png_pixels import read_png, write_png
 from harness.xharness import Demo, TestFailure, XServer, check, labelled, type_row
@@ -47,10 +47,7 @@ ENDING = 2.5
 
 def tool(name):
     """A program of Wine's, found on PATH: a case without it cannot run."""
-    path = shutil.which(name)
-    if path is None:
-        raise Skip(f"{name} is not installed (Debian: wine and wine64)")
-    return path
+    return program(name, "wine and wine64")
 
 
 def wine_environment(server, prefix):
