@@ -120,6 +120,12 @@ def program(name):
     return cases.program(name, PACKAGES[name])
 
 
+def without_display(*more):
+    """This process's environment without a display to go to (DISPLAY, WAYLAND_DISPLAY,
+    SDL_VIDEODRIVER), nor any of the further variables named."""
+    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", *more)}
+
+
 class XServer:
     """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
     connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
@@ -213,10 +219,7 @@ class XServer:
             self.x.sync()
 
     def env(self, **extra):
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        env["DISPLAY"] = self.name
-        env.update(extra)
-        return env
+        return {**without_display(), "DISPLAY": self.name, **extra}
 
     def atom(self, name):
         return self.x.intern_atom(name)

@@ -18,7 +18,7 @@ import tempfile
 import time
 
 from harness.cases import program
-from harness.xharness import DemoProcess, TestFailure, check, wait_for
+from harness.xharness import DemoProcess, TestFailure, check, wait_for, without_display
 
 NOBODY = 65534
 OUTPUT_SIZE = (1280, 800)
@@ -107,10 +107,8 @@ class Compositor:
 
     def env(self, **extra):
         """What a Wayland client of this compositor runs with."""
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
-        env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, HOME=self.runtime)
-        env.update(extra)
-        return env
+        return {**without_display(), "XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket,
+                "HOME": self.runtime, **extra}
 
     def message(self, *words, check_status=True):
         """swaymsg's answer, parsed; None when it failed and check_status is False."""

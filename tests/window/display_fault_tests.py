@@ -19,7 +19,7 @@ from Xlib import X
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps, closest_difference, exact_step
 from harness.png_pixels import write_png
-from harness.xharness import PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, labelled
+from harness.xharness import PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, labelled, without_display
 
 BINARY = None
 OUTPUT = None  # where the pictures of failed matches go
@@ -291,9 +291,8 @@ def case_silent_display_is_told_soon():
     """A display that takes the connection and never answers is told of within a few seconds."""
     silent = SilentDisplay()
     try:
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
         started = time.monotonic()
-        process = subprocess.run([BINARY], env={**env, "DISPLAY": silent.name}, capture_output=True, timeout=30)
+        process = subprocess.run([BINARY], env={**without_display(), "DISPLAY": silent.name}, capture_output=True, timeout=30)
         took = time.monotonic() - started
         message = process.stderr.decode(errors="replace")
         print(f"silent display: {took:.2f} s, status {process.returncode}: {message.strip()}")
@@ -310,7 +309,7 @@ def case_silent_display_is_told_soon():
 def case_missing_wayland_display_says_what_failed():
     """A Wayland display that is not there is told as such, not by whatever SDL tried after it."""
     with tempfile.TemporaryDirectory() as runtime:
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env = without_display()
         for extra, named in (({"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-97"}, os.path.join(runtime, "wayland-97")),
                              ({"XDG_RUNTIME_DIR": runtime, "SDL_VIDEODRIVER": "wayland"}, os.path.join(runtime, "wayland-0"))):
             process = subprocess.run([BINARY], env={**env, **extra}, capture_output=True, timeout=30)

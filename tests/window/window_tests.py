@@ -20,7 +20,7 @@ from harness.cases import Cases, output_folder
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle
 from harness.png_pixels import read_png, write_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
-                              key_event, labelled, stroke, type_row)
+                              key_event, labelled, stroke, type_row, without_display)
 
 BINARY = None
 OUTPUT = None
@@ -160,7 +160,7 @@ def case_key_held_before_the_window_appears(server):
 
 @window_test()
 def case_no_display_fails_at_once(server):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    env = without_display()
     runtime = tempfile.mkdtemp()  # as in a desktop session, so the Wayland client library stays quiet
     env["XDG_RUNTIME_DIR"] = runtime
     demo = Demo(server, BINARY, env=env)
@@ -459,7 +459,7 @@ def case_closed_standard_streams(server):
     status = demo.wait_exit()
     check(status == 1, f"closed stdio, server gone: exit status {status}")
     # stderr a pipe whose reader has gone (swirl 2>&1 | true), and no display.
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    env = without_display()
     read_end, write_end = os.pipe()
     os.close(read_end)
     try:
@@ -480,7 +480,7 @@ def free_display_name():
 def case_display_failures_say_what_failed(server):
     folder = tempfile.mkdtemp()
     guarded = XServer(auth_file=os.path.join(folder, "cookies"))
-    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+    base = without_display("XDG_RUNTIME_DIR")
     base["XAUTHORITY"] = os.path.join(folder, "none")
     nobody = free_display_name()
     try:
