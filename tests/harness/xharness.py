@@ -60,6 +60,27 @@ def wait_for(condition, message, timeout=PROMPTLY, interval=0.01):
     raise TestFailure(message)
 
 
+def ends_with_status_0(demo):
+    """The demo (or the saver) ends promptly, with status 0 and nothing on stderr."""
+    status = demo.wait_exit(PROMPTLY)
+    check(status == 0, f"exit status {status}: {demo.stderr()}")
+    check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
+
+
+def ends_with_one_line(demo, since, what):
+    """The demo ends promptly after `since` with status 1 and one line "swirl: ...": the line."""
+    try:
+        code = demo.wait_exit()
+    except TestFailure:
+        raise TestFailure(f"{what}: still running {time.monotonic() - since:.0f} s on")
+    took = time.monotonic() - since
+    message = demo.stderr()
+    check(code == 1, f"{what}: exit status {code}, not 1: {message!r}")
+    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
+    print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
+    return message
+
+
 def find_mapped_window(root, matches):
     """The first viewable window at or below root that matches(window) accepts, or None."""
     def search(window):

@@ -14,7 +14,7 @@ import time
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, labelled
+from harness.xharness import Demo, TestFailure, XServer, check, ends_with_one_line, ends_with_status_0, labelled
 
 SAVER = None
 OUTPUT = None
@@ -58,12 +58,6 @@ def make_window(server, width, height):
 
 def start(server, args=(), env=None):
     return Demo(server, SAVER, args, env=env or server.env())
-
-
-def ends_with_status_0(saver, timeout=PROMPTLY):
-    status = saver.wait_exit(timeout)
-    check(status == 0, f"exit status {status}: {saver.stderr()}")
-    check(saver.stderr() == "", f"the saver wrote to stderr: {saver.stderr()!r}")
 
 
 @saver_test()
@@ -189,10 +183,7 @@ def case_lost_display_is_one_line(server):
     xvfb = server.processes[0]
     xvfb.kill()
     xvfb.wait()
-    status = saver.wait_exit(10)
-    message = saver.stderr()
-    check(status == 1, f"exit status {status}: {message!r}")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"message {message!r}")
+    ends_with_one_line(saver, time.monotonic(), "the display gone")
 
 
 @contextlib.contextmanager

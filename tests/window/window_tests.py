@@ -20,7 +20,8 @@ from harness.cases import Cases, output_folder
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle
 from harness.png_pixels import read_png, write_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
-                              key_event, labelled, stroke, type_row, without_display)
+                              ends_with_one_line, ends_with_status_0, key_event, labelled, stroke, type_row,
+                              without_display)
 
 BINARY = None
 OUTPUT = None
@@ -35,12 +36,6 @@ def started(server, *args, **kwargs):
     demo.find_window()
     demo.focus()
     return demo
-
-
-def ends_with_status_0(demo, timeout=PROMPTLY):
-    status = demo.wait_exit(timeout)
-    check(status == 0, f"exit status {status}: {demo.stderr()}")
-    check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
 
 
 def save(name, rows):
@@ -165,12 +160,9 @@ def case_no_display_fails_at_once(server):
     env["XDG_RUNTIME_DIR"] = runtime
     demo = Demo(server, BINARY, env=env)
     try:
-        status = demo.wait_exit()
+        ends_with_one_line(demo, time.monotonic(), "no display")
     finally:
         shutil.rmtree(runtime)
-    message = demo.stderr()
-    check(status == 1, f"exit status {status}")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"message {message!r}")
 
 
 @window_test()
@@ -260,10 +252,9 @@ def case_signals_end_it(server):
         server.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in demo.wm_state(), "no full screen", timeout=PROMPTLY)
         sent = time.monotonic()
         demo.process.send_signal(getattr(signal, name))
-        status = demo.wait_exit()
+        with labelled(name):
+            ends_with_status_0(demo)
         print(f"{name}: ended {time.monotonic() - sent:.2f} s after the signal")
-        check(status == 0, f"{name}: exit status {status}: {demo.stderr()}")
-        check(demo.stderr() == "", f"{name}: stderr {demo.stderr()!r}")
         # Nothing of the demo is left on the screen, full screen or not.
         root_children = server.root.query_tree().children
         check(all(w.get_attributes().map_state != 2 or w.get_geometry().width < 1280 for w in root_children
@@ -329,20 +320,6 @@ def case_window_icon(server):
 
 
 # ---- the display going wrong: every fault ends the demo at once, with one line and status 1
-
-def ends_with_one_line(demo, since, what, status=1):
-    """The demo ends promptly after `since` with that status and one line "swirl: ..."."""
-    try:
-        code = demo.wait_exit()
-    except TestFailure:
-        raise TestFailure(f"{what}: still running {time.monotonic() - since:.0f} s on")
-    took = time.monotonic() - since
-    message = demo.stderr()
-    check(code == status, f"{what}: exit status {code}, not {status}: {message!r}")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
-    print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
-    return message
-
 
 # A full start sends some 10 kB to the server: cuts at every stage of it, then one while running.
 CUTS_IN_BYTES = [0, 12, 100, 270, 500, 1000, 1500, 2000, 3000, 4000, 5000, 5900, 8000, 10700, 20000]

@@ -113,8 +113,9 @@ class Wine:
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def ends_with_status_0(demo, timeout=10.0):
-    status = demo.wait_exit(timeout)
+def ends_with_status_0(demo):
+    """Status 0 only: Wine writes lines of its own to stderr."""
+    status = demo.wait_exit()
     check(status == 0, f"exit status {status}: {demo.stderr()}")
 
 
