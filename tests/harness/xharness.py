@@ -98,29 +98,6 @@ def find_mapped_window(root, matches):
     return search(root)
 
 
-def keycode_of(server, name):
-    """AltGr is the key of ISO_Level3_Shift that keyboards have (108, right of the space bar),
-    not the virtual one the layout gives it as well (92)."""
-    if name != "AltGr":
-        return server.keycode(name)
-    codes = sorted(code for code, _ in server.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
-    check(codes, "this layout has no AltGr")
-    return codes[-1]
-
-
-def key_event(server, kind, name):
-    xtest.fake_input(server.x, kind, keycode_of(server, name))
-    server.x.sync()
-
-
-def stroke(server, keys):
-    """The keys pressed in order and released in reverse, like a person."""
-    for name in keys:
-        key_event(server, X.KeyPress, name)
-    for name in reversed(keys):
-        key_event(server, X.KeyRelease, name)
-
-
 def strokes_of(row):
     """A row of a key table, "AltGr+q, dead_acute, e", as its strokes: [["AltGr", "q"], ...]."""
     return [stroke.split("+") for stroke in row.split(", ")]
@@ -129,7 +106,7 @@ def strokes_of(row):
 def type_row(server, row):
     """Every stroke of a key table's row, in turn."""
     for keys in strokes_of(row):
-        stroke(server, keys)
+        server.chord(*keys)
 
 
 # The programs the harness runs besides the demo, and the Debian packages that have them.
@@ -249,6 +226,12 @@ class XServer:
         return wait_for(condition, message, timeout, interval)
 
     def keycode(self, name):
+        """The key of a keysym's name. AltGr is the key of ISO_Level3_Shift that keyboards have
+        (108, right of the space bar), not the virtual one the layout gives it as well (92)."""
+        if name == "AltGr":
+            codes = sorted(code for code, _ in self.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
+            check(codes, "this layout has no AltGr")
+            return codes[-1]
         code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
         check(code, f"no key code for {name}")
         return code

@@ -20,8 +20,7 @@ from harness.cases import Cases, output_folder
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle
 from harness.png_pixels import read_png, write_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
-                              ends_with_one_line, ends_with_status_0, key_event, labelled, stroke, type_row,
-                              without_display)
+                              ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
 
 BINARY = None
 OUTPUT = None
@@ -601,18 +600,18 @@ def chord_table(server, rows):
 def held_from_the_start(server, key, then, ends):
     """`key` held down from before the window appears for over a second (a dead key repeats),
     then `then` pressed while it is still held (or after, for a key that must add nothing)."""
-    key_event(server, X.KeyPress, key)
+    server.press(key)
     try:
         demo = started(server)
         check(demo.stays_running(1.0), f"{key} held from the start ended the demo")
         if ends:
-            stroke(server, [then])
+            server.chord(then)
             ends_with_status_0(demo)
             return
     finally:
-        key_event(server, X.KeyRelease, key)
+        server.release(key)
     check(demo.stays_running(0.3), f"releasing {key} ended the demo")
-    stroke(server, [then])
+    server.chord(then)
     ends_with_status_0(demo)
 
 
@@ -646,7 +645,7 @@ def case_alt_gr_enter_switches_and_adds_nothing(server):
     server.set_layout("de")
     demo = started(server)
     for row, full in (("AltGr+Return", True), ("AltGr+KP_Enter", False)):
-        stroke(server, row.split("+"))
+        server.chord(*row.split("+"))
         server.wait_for(lambda: ("_NET_WM_STATE_FULLSCREEN" in demo.wm_state()) == full and (demo.size() == (320, 200)) != full,
                         f"{row}: {'no full screen' if full else 'still full screen'}: {demo.size()}", timeout=5)
         check(demo.stays_running(0.3), f"{row} ended the demo")
