@@ -390,20 +390,6 @@ class Demo(DemoProcess):
         return [[lookup[values[y * width + x]] for x in range(width)] for y in range(geometry.height)]
 
 
-class DemoWithoutStdio(Demo):
-    """The demo started with standard input, output and error closed."""
-
-    def __init__(self, server, binary, env=None):
-        self.server = server
-        self.process = subprocess.Popen(["sh", "-c", 'exec "$0" <&- >&- 2>&-', binary], env=env or server.env(),
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        server.processes.append(self.process)
-        self.window = None
-
-    def stderr(self):
-        return ""
-
-
 def listen_on_free_display():
     """A socket listening on 127.0.0.1 at the TCP port of a display number no one uses, and that
     display's name. Xlib takes no other form of display name for a socket of ours."""

@@ -26,15 +26,9 @@ OUTPUT = None  # where the pictures of failed matches go
 display_fault_test = Cases()
 
 
-class LimitedDemo(Demo):
+def limited_demo(server, limits):
     """The demo under `ulimit` settings of its own ("-v 40000", "-s 128"), with no core file."""
-
-    def __init__(self, server, binary, limits):
-        self.server = server
-        self.process = subprocess.Popen(["sh", "-c", f'ulimit -c 0 && ulimit {limits} && exec "$0"', binary], env=server.env(),
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        server.processes.append(self.process)
-        self.window = None
+    return Demo(server, "sh", ["-c", f'ulimit -c 0 && ulimit {limits} && exec "$0"', BINARY])
 
 
 def colours_of(window, values):
@@ -198,7 +192,7 @@ def memory_row(screen, window_manager, limit, must, pictures):
     what = f"{screen[0]} x {screen[1]}, ulimit -v {limit}"
     server = XServer(width=screen[0], height=screen[1], window_manager=window_manager)
     try:
-        demo = LimitedDemo(server, BINARY, f"-v {limit}")
+        demo = limited_demo(server, f"-v {limit}")
         deadline = time.monotonic() + 10
         while demo.running() and time.monotonic() < deadline:
             try:
@@ -259,7 +253,7 @@ def case_small_stack():
         for kib in (128, 192):
             server = XServer(width=1024, height=768)
             try:
-                demo = LimitedDemo(server, BINARY, f"-s {kib}")
+                demo = limited_demo(server, f"-s {kib}")
                 demo.find_window()
                 demo.focus()
                 steps = shows_rendered_picture(demo, pictures, f"ulimit -s {kib}")

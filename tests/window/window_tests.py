@@ -19,7 +19,7 @@ from Xlib import X, protocol
 from harness.cases import Cases, output_folder
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle
 from harness.png_pixels import read_png, write_png
-from harness.xharness import (PROMPTLY, CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
+from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
                               ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
 
 BINARY = None
@@ -426,7 +426,7 @@ def case_eight_bit_display(server):
 @window_test()
 def case_closed_standard_streams(server):
     # Closed 0, 1 and 2, then the server goes: status 1, not a death by SIGPIPE.
-    demo = DemoWithoutStdio(server, BINARY)
+    demo = Demo(server, "sh", ["-c", 'exec "$0" <&- >&- 2>&-', BINARY])
     demo.find_window()
     check(demo.stays_running(0.3), "the demo ended early")
     xvfb = server.processes[0]
