@@ -200,8 +200,7 @@ def case_xscreensaver_runs_the_hack(temporary):
     path = ":".join([os.path.join(prefix, "libexec/xscreensaver"), os.path.join(daemon_root, "usr/libexec/xscreensaver"),
                      os.path.join(daemon_root, "usr/bin"), ENV["PATH"]])
     tool = os.path.join(daemon_root, "usr/bin/xscreensaver-command")
-    server = XServer(width=640, height=400)
-    try:
+    with XServer(width=640, height=400) as server:
         with RenderedSteps() as rendered, xscreensaver_daemon(server, daemon_root, home, path) as (daemon, log):
             env = server.env(HOME=home, PATH=path)
             server.wait_for(lambda: daemon.poll() is not None or run([tool, "--time"], env=env).returncode == 0,
@@ -230,8 +229,6 @@ def case_xscreensaver_runs_the_hack(temporary):
             check(status == 0, f"xscreensaver ended with {status}")
             text = log_text(log)
             check("swirl:" not in text, f"the hack complained: {text}")
-    finally:
-        server.close()
 
 
 @contextlib.contextmanager

@@ -192,11 +192,8 @@ def x_server(arguments, options):
     global SAVER, OUTPUT
     SAVER = os.path.abspath(arguments[0])
     OUTPUT = output_folder(arguments, 1)
-    server = XServer(width=options.get("width", 1920), height=options.get("height", 1080))
-    try:
+    with XServer(width=options.get("width", 1920), height=options.get("height", 1080)) as server:
         yield (server,)
-    finally:
-        server.close()
 
 
 if __name__ == "__main__":

@@ -136,8 +136,7 @@ def case_full_screen_without_a_window_manager():
     fits the window's mode, and the way back the window exactly as it was, however often."""
     with RenderedSteps() as rendered:
         pictures = rendered.pictures(120, 120, 1200)
-        server = XServer(width=1024, height=768)
-        try:
+        with XServer(width=1024, height=768) as server:
             demo = Demo(server, BINARY)
             demo.find_window()
             demo.focus()
@@ -160,8 +159,6 @@ def case_full_screen_without_a_window_manager():
                     check(position(demo) == where, f"back in the window at {position(demo)}, not {where}")
                 print(f"{toggles} Alt+Enter: {size}, the picture after {steps} steps")
             check(ends_on_a_key(demo, "no window manager") == "", "the demo wrote to stderr")
-        finally:
-            server.close()
 
 
 # (screen, window manager, ulimit -v in KiB, the outcome it must have or None for either):
@@ -190,8 +187,7 @@ def memory_row(screen, window_manager, limit, must, pictures):
     """One row: the demo starts or says it is out of memory; started, it goes full screen when a
     manager is there, shows the right picture in whichever mode it ends up in, and ends on a key."""
     what = f"{screen[0]} x {screen[1]}, ulimit -v {limit}"
-    server = XServer(width=screen[0], height=screen[1], window_manager=window_manager)
-    try:
+    with XServer(width=screen[0], height=screen[1], window_manager=window_manager) as server:
         demo = limited_demo(server, f"-v {limit}")
         deadline = time.monotonic() + 10
         while demo.running() and time.monotonic() < deadline:
@@ -224,8 +220,6 @@ def memory_row(screen, window_manager, limit, must, pictures):
         else:
             check(message == "", f"{what}: the demo wrote to stderr: {message!r}")
         return f"{what}: {outcome}, the picture after {steps} steps"
-    finally:
-        server.close()
 
 
 @display_fault_test()
@@ -251,16 +245,13 @@ def case_small_stack():
     with RenderedSteps() as rendered:
         pictures = rendered.pictures(120, 120, 400)
         for kib in (128, 192):
-            server = XServer(width=1024, height=768)
-            try:
+            with XServer(width=1024, height=768) as server:
                 demo = limited_demo(server, f"-s {kib}")
                 demo.find_window()
                 demo.focus()
                 steps = shows_rendered_picture(demo, pictures, f"ulimit -s {kib}")
                 check(ends_on_a_key(demo, f"ulimit -s {kib}") == "", "the demo wrote to stderr")
                 print(f"ulimit -s {kib}: the picture after {steps} steps")
-            finally:
-                server.close()
 
 
 @display_fault_test()
@@ -268,16 +259,13 @@ def case_deep_colour_display():
     """A 30-bit display shows the exact picture, as a 24-bit one does."""
     with RenderedSteps() as rendered:
         pictures = rendered.pictures(120, 120, 400)
-        server = XServer(width=1024, height=768, depth=30)
-        try:
+        with XServer(width=1024, height=768, depth=30) as server:
             demo = Demo(server, BINARY)
             demo.find_window()
             demo.focus()
             steps = shows_rendered_picture(demo, pictures, "depth 30")
             check(ends_on_a_key(demo, "depth 30") == "", "the demo wrote to stderr")
             print(f"depth 30: the picture after {steps} steps")
-        finally:
-            server.close()
 
 
 @display_fault_test()

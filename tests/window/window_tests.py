@@ -326,8 +326,7 @@ CUTS_IN_BYTES = [0, 12, 100, 270, 500, 1000, 1500, 2000, 3000, 4000, 5000, 5900,
 
 @window_test()
 def case_connection_cut_at_any_point(server):
-    tcp_server = XServer(listen_tcp=True)
-    try:
+    with XServer(listen_tcp=True) as tcp_server:
         for limit in CUTS_IN_BYTES:
             proxy = CuttingProxy(tcp_server, limit)
             try:
@@ -339,8 +338,6 @@ def case_connection_cut_at_any_point(server):
                 check(proxy.name in message, f"cut after {limit} bytes: the display is not named: {message!r}")
             finally:
                 proxy.close()
-    finally:
-        tcp_server.close()
 
 
 @window_test()
@@ -414,13 +411,10 @@ def case_stop_signals_while_the_display_hangs(server):
 
 @window_test()
 def case_eight_bit_display(server):
-    eight_bit = XServer(depth=8)
-    try:
+    with XServer(depth=8) as eight_bit:
         demo = Demo(eight_bit, BINARY)
         message = ends_with_one_line(demo, time.monotonic(), "8-bit display")
         check(eight_bit.name in message, f"the display is not named: {message!r}")
-    finally:
-        eight_bit.close()
 
 
 @window_test()
@@ -454,12 +448,10 @@ def free_display_name():
 
 @window_test()
 def case_display_failures_say_what_failed(server):
-    folder = tempfile.mkdtemp()
-    guarded = XServer(auth_file=os.path.join(folder, "cookies"))
-    base = without_display("XDG_RUNTIME_DIR")
-    base["XAUTHORITY"] = os.path.join(folder, "none")
-    nobody = free_display_name()
-    try:
+    with tempfile.TemporaryDirectory() as folder, XServer(auth_file=os.path.join(folder, "cookies")) as guarded:
+        base = without_display("XDG_RUNTIME_DIR")
+        base["XAUTHORITY"] = os.path.join(folder, "none")
+        nobody = free_display_name()
         # What is set, what the line must name.
         for what, extra, named in (("no server there", {"DISPLAY": nobody}, nobody),
                                    ("not a display name", {"DISPLAY": "garbage"}, "garbage"),
@@ -469,9 +461,6 @@ def case_display_failures_say_what_failed(server):
             message = ends_with_one_line(demo, time.monotonic(), what)
             check(named in message, f"{what}: {named} is not named: {message!r}")
             check("is DISPLAY set" not in message, f"{what}: the message asks whether DISPLAY is set: {message!r}")
-    finally:
-        guarded.close()
-        shutil.rmtree(folder)
 
 
 # ---- keys on any layout, held keys handed over
@@ -731,11 +720,8 @@ def x_server(arguments, options):
     global BINARY, OUTPUT
     BINARY = os.path.abspath(arguments[0])
     OUTPUT = output_folder(arguments, 1)
-    server = XServer(window_manager=options.get("window_manager", False))
-    try:
+    with XServer(window_manager=options.get("window_manager", False)) as server:
         yield (server,)
-    finally:
-        server.close()
 
 
 if __name__ == "__main__":

@@ -22,8 +22,9 @@ from Xlib.ext import xtest
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import TestFailure, XServer, check, find_mapped_window, labelled
-from wine.wine_tests import ENDING, WINDOWS_DLLS, WINDOWS_GUI, Wine, WineDemo, ends_with_status_0, pe_header, tool
+from harness.xharness import TestFailure, check, find_mapped_window, labelled
+from wine.wine_tests import (ENDING, WINDOWS_DLLS, WINDOWS_GUI, WineDemo, ends_with_status_0, pe_header, tool,
+                              wine_in_an_x_server_of_its_own)
 
 SCR = None
 HOST = None
@@ -198,15 +199,8 @@ def wine_in_x_server(arguments, options):
     if not options.get("display", True):
         yield (None, None)
         return
-    server = XServer()
-    try:
-        wine = Wine(server, template)
-        try:
-            yield (server, wine)
-        finally:
-            wine.close()
-    finally:
-        server.close()
+    with wine_in_an_x_server_of_its_own(template) as given:
+        yield given
 
 
 if __name__ == "__main__":

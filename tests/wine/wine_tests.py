@@ -497,6 +497,20 @@ def make_prefix(folder):
 
 
 @contextlib.contextmanager
+def wine_in_an_x_server_of_its_own(template, layout=None):
+    """(server, wine): an Xvfb of the case's own, with that keyboard layout, and a copy of the
+    template prefix; both ended, and the copy removed, after the case."""
+    with XServer() as server:
+        if layout:
+            server.set_layout(layout)  # before Wine starts: it reads the layout once
+        wine = Wine(server, template)
+        try:
+            yield server, wine
+        finally:
+            wine.close()
+
+
+@contextlib.contextmanager
 def wine_in_x_server(arguments, options):
     """SWIRL_EXE TEMPLATE [OUTPUT_DIR]: the program, the prefix to copy, where failures' screenshots go."""
     global EXE, OUTPUT
@@ -505,14 +519,8 @@ def wine_in_x_server(arguments, options):
     if not options.get("display", True):
         yield (None, None)
         return
-    with XServer() as server:
-        if options.get("layout"):
-            server.set_layout(options["layout"])  # before Wine starts: it reads the layout once
-        wine = Wine(server, template)
-        try:
-            yield (server, wine)
-        finally:
-            wine.close()
+    with wine_in_an_x_server_of_its_own(template, options.get("layout")) as given:
+        yield given
 
 
 if __name__ == "__main__":
