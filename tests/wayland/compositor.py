@@ -8,6 +8,7 @@ folder of their own owned by that user. Everything started here is ended here, b
 group (sway and its XWayland) or its pid.
 """
 
+import contextlib
 import json
 import sys
 import os
@@ -18,6 +19,7 @@ import tempfile
 import time
 
 from harness.cases import program
+from harness.png_pixels import read_png
 from harness.xharness import DemoProcess, TestFailure, check, wait_for, without_display
 
 NOBODY = 65534
@@ -135,26 +137,23 @@ class Compositor:
 
     def screenshot(self, x, y, width, height):
         """The output's pixels in that rectangle, as rows of (r, g, b), through grim."""
-        from PIL import Image
         shot = os.path.join(self.runtime, "shot.png")
         subprocess.run([*as_client(), "grim", "-g", f"{x},{y} {width}x{height}", shot], env=self.env(), check=True,
                        timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with Image.open(shot) as image:
-            rgb = image.convert("RGB")
-            check(rgb.size == (width, height), f"grim gave {rgb.size}, not {(width, height)}")
-            data = rgb.tobytes()
+        *size, rows = read_png(shot)
         os.remove(shot)
-        return [[tuple(data[(row * width + col) * 3:(row * width + col) * 3 + 3]) for col in range(width)] for row in range(height)]
+        check(tuple(size) == (width, height), f"grim gave {tuple(size)}, not {(width, height)}")
+        return rows
 
     def kill(self):
         """The compositor goes away at once, as a crash would take it (SIGKILL to its group)."""
-        with _quiet():
+        with contextlib.suppress(ProcessLookupError, PermissionError):
             os.killpg(self.sway.pid, signal.SIGKILL)
         self.sway.wait()
 
     def close(self):
         for process in reversed(self.processes):
-            process.close() if hasattr(process, "close") else None
+            process.close()
         # sway first: told to stop while its XWayland goes, it would start another one on its
         # way out. Then whatever is left of its group (XWayland, a helper half-started).
         if self.sway.poll() is None:
@@ -164,18 +163,10 @@ class Compositor:
             except subprocess.TimeoutExpired:
                 self.sway.kill()
                 self.sway.wait()
-        with _quiet():
+        with contextlib.suppress(ProcessLookupError, PermissionError):
             os.killpg(self.sway.pid, signal.SIGKILL)
         self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
-
-
-class _quiet:
-    def __enter__(self):
-        return self
-
-    def __exit__(self, kind, value, traceback):
-        return kind is ProcessLookupError or kind is PermissionError
 
 
 class Keyboard:
@@ -210,7 +201,7 @@ class Keyboard:
 
     def close(self):
         if self.process.poll() is None:
-            with _quiet():
+            with contextlib.suppress(ProcessLookupError, PermissionError):
                 self.process.stdin.write("quit\n")
                 self.process.stdin.close()
             try:
