@@ -102,3 +102,12 @@ def closest_step(rows, rendered, most_cycles):
     _, cycle_steps = closest_difference(rows, rendered.pictures(120, 120, most_cycles))
     difference, steps = closest_difference(rows, rendered.pictures(max(1, cycle_steps - 120), 1, 241))
     return steps, difference
+
+
+def whole_pixels(rows, scale):
+    """The picture of a screenshot showing each pixel as a scale × scale square; checks the squares."""
+    picture = [[rows[scale * y][scale * x] for x in range(320)] for y in range(200)]
+    for y in range(200 * scale):
+        row, source = rows[y], picture[y // scale]
+        check(all(row[x] == source[x // scale] for x in range(320 * scale)), f"screen row {y // scale} is not {scale} × {scale} squares")
+    return picture

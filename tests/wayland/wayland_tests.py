@@ -14,7 +14,7 @@ import sys
 import time
 
 from harness.cases import Cases, Skip, output_folder
-from harness.picture_match import RenderedSteps, equals_a_rendered_cycle
+from harness.picture_match import RenderedSteps, equals_a_rendered_cycle, whole_pixels
 from harness.png_pixels import write_png
 from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
@@ -53,15 +53,6 @@ def save(name, rows):
 def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1):
     """After `after` s, the screenshot of `area` is swirl-render's picture pixel for pixel."""
     equals_a_rendered_cycle(lambda: picture_of(compositor.screenshot(*area)), pictures, demo.started_at, after, name, save)
-
-
-def whole_pixels(rows, scale):
-    """The picture of a screenshot showing each pixel as a scale × scale square; checks the squares."""
-    picture = [[rows[scale * y][scale * x] for x in range(320)] for y in range(200)]
-    for y in range(200 * scale):
-        row, source = rows[y], picture[y // scale]
-        check(all(row[x] == source[x // scale] for x in range(320 * scale)), f"screen row {y // scale} is not {scale} × {scale} squares")
-    return picture
 
 
 def floats_at_its_size(demo, what):

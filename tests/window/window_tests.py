@@ -17,7 +17,8 @@ import time
 from Xlib import X, protocol
 
 from harness.cases import Cases, output_folder
-from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle
+from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle,
+                                   whole_pixels)
 from harness.png_pixels import read_png, write_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
                               ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
@@ -702,11 +703,7 @@ def case_full_screen_stays_exact_after_many_refreshes(server):
 
     def picture_of(rows):
         check(all(p == (0, 0, 0) for y in (*range(0, 112), *range(912, 1024)) for p in rows[y]), "the band around is not black")
-        picture = [[rows[112 + 4 * y][4 * x] for x in range(320)] for y in range(200)]
-        for y in range(800):
-            row, source = rows[112 + y], picture[y // 4]
-            check(all(row[x] == source[x // 4] for x in range(1280)), f"screen row {y // 4} is not 4 × 4 squares")
-        return picture
+        return whole_pixels(rows[112:912], 4)
 
     matches_after_refreshes(demo, picture_of, pictures, 1.2, "full-screen-early")
     matches_after_refreshes(demo, picture_of, pictures, 3.5, "full-screen-later")
