@@ -281,6 +281,23 @@ class XServer:
                     process.wait()
 
 
+def colours_of(window, values):
+    """Pixel values as (r, g, b) through the window's colormap; a value the colormap does not
+    hold is no picture of the demo's (what a window shows when nothing was drawn into it)."""
+    unique = sorted(set(values))
+    colormap = window.get_attributes().colormap
+    lookup = {}
+    for start in range(0, len(unique), 256):
+        chunk = unique[start:start + 256]
+        try:
+            answers = colormap.query_colors(chunk)
+        except Exception as error:
+            raise TestFailure(f"the window shows pixels that are no colour of its colormap: {error}")
+        for value, colour in zip(chunk, answers):
+            lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
+    return [lookup[v] for v in values]
+
+
 class DemoProcess:
     """What every harness's demo answers of its process (self.process, stderr a pipe): whether it
     runs, its exit, and what it wrote, read once it has ended and kept (a failed look for the
@@ -377,17 +394,9 @@ class Demo(DemoProcess):
         geometry = self.window.get_geometry()
         image = self.window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
         check(image.depth == 24, f"unexpected depth {image.depth}")
-        data = image.data
-        colormap = self.window.get_attributes().colormap
-        values = struct.unpack(f"<{len(data) // 4}I", data)
-        unique = sorted(set(values))
-        lookup = {}
-        for start in range(0, len(unique), 256):
-            chunk = unique[start:start + 256]
-            for value, colour in zip(chunk, colormap.query_colors(chunk)):
-                lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
+        colours = colours_of(self.window, struct.unpack(f"<{len(image.data) // 4}I", image.data))
         width = geometry.width
-        return [[lookup[values[y * width + x]] for x in range(width)] for y in range(geometry.height)]
+        return [colours[y * width:(y + 1) * width] for y in range(geometry.height)]
 
 
 def listen_on_free_display():

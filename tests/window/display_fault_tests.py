@@ -19,7 +19,8 @@ from Xlib import X
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps, closest_difference, exact_step
 from harness.png_pixels import write_png
-from harness.xharness import PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, labelled, without_display
+from harness.xharness import (PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, colours_of, labelled,
+                              without_display)
 
 BINARY = None
 OUTPUT = None  # where the pictures of failed matches go
@@ -29,23 +30,6 @@ display_fault_test = Cases()
 def limited_demo(server, limits):
     """The demo under `ulimit` settings of its own ("-v 40000", "-s 128"), with no core file."""
     return Demo(server, "sh", ["-c", f'ulimit -c 0 && ulimit {limits} && exec "$0"', BINARY])
-
-
-def colours_of(window, values):
-    """Pixel values as (r, g, b) through the window's colormap; a value the colormap does not
-    hold is no picture of the demo's (what a window shows when nothing was drawn into it)."""
-    unique = sorted(set(values))
-    colormap = window.get_attributes().colormap
-    lookup = {}
-    for start in range(0, len(unique), 256):
-        chunk = unique[start:start + 256]
-        try:
-            answers = colormap.query_colors(chunk)
-        except Exception as error:
-            raise TestFailure(f"the window shows pixels that are no colour of its colormap: {error}")
-        for value, colour in zip(chunk, answers):
-            lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
-    return [lookup[v] for v in values]
 
 
 def window_pixels(window, width, height):
