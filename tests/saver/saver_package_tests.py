@@ -17,13 +17,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 
 from harness.cases import Cases, Skip
 from harness.picture_match import RenderedSteps
-from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import XServer, check
+from harness.window_pictures import screenshot, until_a_rendered_picture
+from harness.xharness import TestFailure, XServer, check
 
 package_test = Cases()
 ENV = os.environ
@@ -209,17 +208,10 @@ def case_xscreensaver_runs_the_hack(temporary):
             pictures = rendered.pictures(120, 120, 1000)  # before the hack starts: it runs at its own pace
             activate = run([tool, "--activate"], env=env)
             check(activate.returncode == 0, f"xscreensaver-command --activate: {activate.stdout}{activate.stderr}")
-            deadline = time.monotonic() + 30
-            while True:
-                shot = screenshot(server.root)
-                steps = matching_step(shot, pictures)
-                if steps is not None:
-                    break
-                if time.monotonic() > deadline:
-                    count, near = differing_pixels(shot, pictures)
-                    raise AssertionError(f"the screen never showed the picture: {count} pixels differ from step {near}; "
-                                         f"xscreensaver said: {log_text(log)}")
-                time.sleep(0.2)
+            try:
+                steps, _ = until_a_rendered_picture(lambda: screenshot(server.root), pictures, "the screen", 30)
+            except TestFailure as failure:
+                raise TestFailure(f"{failure}; xscreensaver said: {log_text(log)}")
             launched = f'forked "{command}"' in log_text(log)
             check(launched, f"xscreensaver did not say it ran {command!r}: {log_text(log)}")
             print(f"xscreensaver ran {command!r}: the screen equals swirl-render's picture after {steps} steps")

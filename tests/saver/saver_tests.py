@@ -13,8 +13,8 @@ import time
 
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
-from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import Demo, TestFailure, XServer, check, ends_with_one_line, ends_with_status_0, labelled
+from harness.window_pictures import screenshot, until_a_rendered_picture
+from harness.xharness import Demo, XServer, check, ends_with_one_line, ends_with_status_0, labelled
 
 SAVER = None
 OUTPUT = None
@@ -31,20 +31,11 @@ def save(name, image):
 def shows_the_picture(saver, window, pictures, name):
     """Screenshots until one equals swirl-render's picture at some step: a refresh may be caught
     half presented."""
-    deadline = time.monotonic() + 15
-    while True:
-        check(saver.running(), f"{name}: the saver ended: {saver.process.poll()} {saver.stderr()}")
-        shot = screenshot(window)
-        steps = matching_step(shot, pictures)
-        if steps is not None:
-            print(f"{name}: the window equals swirl-render's picture after {steps} steps, 0 pixels differ")
-            save(name, shot)
-            return shot
-        if time.monotonic() > deadline:
-            save(name, shot)
-            count, steps = differing_pixels(shot, pictures)
-            raise TestFailure(f"{name}: no rendered picture equals the window; after {steps} steps {count} pixels differ")
-        time.sleep(0.2)
+    steps, shot = until_a_rendered_picture(
+        lambda: screenshot(window), pictures, name, 15, save=save,
+        running=lambda: check(saver.running(), f"{name}: the saver ended: {saver.process.poll()} {saver.stderr()}"))
+    print(f"{name}: the window equals swirl-render's picture after {steps} steps, 0 pixels differ")
+    return shot
 
 
 def make_window(server, width, height):

@@ -13,7 +13,6 @@ import glob
 import os
 import subprocess
 import sys
-import time
 import zipfile
 
 from Xlib import X
@@ -21,8 +20,8 @@ from Xlib.ext import xtest
 
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
-from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import TestFailure, check, find_mapped_window, labelled
+from harness.window_pictures import screenshot, until_a_rendered_picture
+from harness.xharness import check, find_mapped_window, labelled
 from wine.wine_tests import (ENDING, WINDOWS_DLLS, WINDOWS_GUI, WineDemo, ends_with_status_0, pe_header, tool,
                               wine_in_an_x_server_of_its_own)
 
@@ -64,19 +63,10 @@ def case_full_screen_ends_on_a_key(server, wine):
             move_pointer(server, 640, 512)
             saver = full_screen(server, wine, args)
             if args == ["/s"]:
-                deadline = time.monotonic() + 20
-                while True:
-                    shot = screenshot(saver.window)
-                    steps = matching_step(shot, pictures)
-                    if steps is not None:
-                        print(f"/s: the screen equals swirl-render's picture after {steps} steps, 0 pixels differ")
-                        if OUTPUT:
-                            shot.save(os.path.join(OUTPUT, "wine-saver-full-screen.png"))
-                        break
-                    if time.monotonic() > deadline:
-                        count, near = differing_pixels(shot, pictures)
-                        raise TestFailure(f"/s: no picture equals the screen: {count} pixels differ from step {near}")
-                    time.sleep(0.2)
+                steps, shot = until_a_rendered_picture(lambda: screenshot(saver.window), pictures, "/s", 20)
+                print(f"/s: the screen equals swirl-render's picture after {steps} steps, 0 pixels differ")
+                if OUTPUT:
+                    shot.save(os.path.join(OUTPUT, "wine-saver-full-screen.png"))
             server.chord(key)
             with labelled(f"{args} then {key}"):
                 ends_with_status_0(saver)
