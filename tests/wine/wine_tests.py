@@ -4,7 +4,7 @@ tests drive the Linux build: real key events, close requests and screenshots.
 
     python3 wine_tests.py --list                      the cases, for CMake
     python3 wine_tests.py --make-prefix DIR           a fresh Wine prefix, the cases' template
-    python3 wine_tests.py SWIRL_EXE CASE TEMPLATE [OUTPUT_DIR]
+    python3 wine_tests.py SWIRL_EXE WINDOW_PROBE CASE TEMPLATE [OUTPUT_DIR]
 
 Each case runs in a copy of the template prefix of its own, with its own wineserver, and ends
 what it started: the demo and Xvfb by their pid, the wineserver of its prefix by `wineserver -k`.
@@ -28,6 +28,7 @@ from harness.png_pixels import read_png, write_png
 from harness.xharness import Demo, TestFailure, XServer, check, labelled, type_row
 
 EXE = None
+PROBE = None
 OUTPUT = None
 # @wine_test() declares a case; with display=False it gets no X server and no Wine prefix.
 wine_test = Cases()
@@ -326,15 +327,11 @@ WS_MAXIMIZEBOX, WS_THICKFRAME = 0x10000, 0x40000
 
 
 class WindowProbe:
-    """tests/wine/window_probe.c, built for Windows here and run beside the demo (in Wine's own
-    desktop, when one is named): the window's style and size, its maximise box, SC_MAXIMIZE."""
+    """tests/wine/window_probe.c, cross-built by CMake (PROBE) and run beside the demo (in Wine's
+    own desktop, when one is named): the window's style and size, its maximise box, SC_MAXIMIZE."""
 
     def __init__(self, wine, desktop=None):
-        compiler = tool("x86_64-w64-mingw32-gcc")
-        self.exe = os.path.join(wine.folder, "window_probe.exe")
-        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_probe.c")
-        subprocess.run([compiler, "-O1", "-o", self.exe, source], check=True, timeout=60)
-        self.wine, self.desktop = wine, desktop
+        self.exe, self.wine, self.desktop = PROBE, wine, desktop
 
     def run(self, *args):
         desktop = ["explorer", f"/desktop={self.desktop}"] if self.desktop else []
@@ -512,10 +509,11 @@ def wine_in_an_x_server_of_its_own(template, layout=None):
 
 @contextlib.contextmanager
 def wine_in_x_server(arguments, options):
-    """SWIRL_EXE TEMPLATE [OUTPUT_DIR]: the program, the prefix to copy, where failures' screenshots go."""
-    global EXE, OUTPUT
-    EXE, template = os.path.abspath(arguments[0]), arguments[1]
-    OUTPUT = output_folder(arguments, 2)
+    """SWIRL_EXE WINDOW_PROBE TEMPLATE [OUTPUT_DIR]: the program, the window probe, the prefix to copy,
+    where failures' screenshots go."""
+    global EXE, PROBE, OUTPUT
+    EXE, PROBE, template = os.path.abspath(arguments[0]), os.path.abspath(arguments[1]), arguments[2]
+    OUTPUT = output_folder(arguments, 3)
     if not options.get("display", True):
         yield (None, None)
         return
@@ -526,4 +524,4 @@ def wine_in_x_server(arguments, options):
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--make-prefix"]:
         sys.exit(make_prefix(sys.argv[2]))
-    sys.exit(wine_test.main("SWIRL_EXE CASE TEMPLATE [OUTPUT_DIR]", wine_in_x_server))
+    sys.exit(wine_test.main("SWIRL_EXE WINDOW_PROBE CASE TEMPLATE [OUTPUT_DIR]", wine_in_x_server))
