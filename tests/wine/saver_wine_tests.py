@@ -22,7 +22,7 @@ from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import screenshot, until_a_rendered_picture
 from harness.xharness import check, find_mapped_window, labelled
-from wine.wine_tests import (ENDING, WINDOWS_DLLS, WINDOWS_GUI, WineDemo, ends_with_status_0, pe_header, tool,
+from wine.wine_tests import (ENDING, WineDemo, check_windows_program, ends_with_status_0, tool,
                               wine_in_an_x_server_of_its_own)
 
 SCR = None
@@ -169,10 +169,7 @@ def case_shipped_in_the_zip(server, wine):
         check("swirl.scr" in archive.namelist(), f"the zip holds {archive.namelist()}")
         with open(SCR, "rb") as built:
             check(archive.read("swirl.scr") == built.read(), "the zip's swirl.scr is not the one built")
-    subsystem, dlls = pe_header(SCR)
-    check(subsystem == WINDOWS_GUI, f"subsystem {subsystem}: not a windowed program (2)")
-    foreign = sorted(name for name in dlls if name.lower() not in WINDOWS_DLLS)
-    check(not foreign, f"imports DLLs that Windows does not have: {foreign}")
+    check_windows_program(SCR)
     # Windows lists a saver by string 1 of its resources, by its file name without one.
     resources = subprocess.run(["x86_64-w64-mingw32-windres", "-i", SCR, "-O", "rc"], capture_output=True, text=True,
                                timeout=60)

@@ -160,13 +160,18 @@ def pe_header(path):
     return subsystem, names
 
 
-@wine_test(display=False)
-def case_pe_header(_server, _wine):
-    subsystem, dlls = pe_header(EXE)
+def check_windows_program(path):
+    """A windowed 64-bit program that imports only what Windows itself has."""
+    subsystem, dlls = pe_header(path)
     check(subsystem == WINDOWS_GUI, f"subsystem {subsystem}: not a windowed program (2)")
     check(dlls, "imports nothing: not a Windows program")
     foreign = sorted(name for name in dlls if name.lower() not in WINDOWS_DLLS)
     check(not foreign, f"imports DLLs that Windows does not have: {foreign}")
+
+
+@wine_test(display=False)
+def case_pe_header(_server, _wine):
+    check_windows_program(EXE)
 
 
 @wine_test()
