@@ -23,6 +23,7 @@ from harness.cases import Cases, Skip
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import screenshot, until_a_rendered_picture
 from harness.xharness import TestFailure, XServer, check
+from package.package_tests import installed
 
 package_test = Cases()
 ENV = os.environ
@@ -68,15 +69,6 @@ def deb_files(deb):
     check(listing.returncode == 0, f"dpkg-deb -c {deb}: {listing.stderr}")
     return {line.split(None, 5)[5].removeprefix("./").split(" -> ")[0] for line in listing.stdout.splitlines()
             if not line.startswith("d")}
-
-
-def installed(temporary):
-    """cmake --install into a prefix of the case's own: the prefix, and the saver's files in it."""
-    prefix = os.path.join(temporary, "usr")
-    result = run(["cmake", "--install", ENV["SWIRL_BUILD_DIR"], "--prefix", prefix])
-    check(result.returncode == 0, f"cmake --install: {result.stderr}")
-    files = {os.path.relpath(os.path.join(folder, name), prefix) for folder, _, names in os.walk(prefix) for name in names}
-    return prefix, files
 
 
 def stem(path):
