@@ -9,7 +9,6 @@ A case that cannot run raises Skip; CTest shows it as skipped (SKIP_RETURN_CODE 
 (CI=true) every prerequisite is one that scripts/test installs, so a skip there is a failure.
 """
 
-import contextlib
 import os
 import shutil
 import sys
@@ -78,8 +77,7 @@ class Cases:
         name, arguments = argv[place], argv[:place] + argv[place + 1:]
         case, options = self.declared[name]
         try:
-            with contextlib.ExitStack() as stack:
-                given = stack.enter_context(setup(arguments, options))
+            with setup(arguments, options) as given:
                 case(*given)
         except Skip as why:
             return cannot_run(name, why)

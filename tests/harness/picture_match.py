@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import time
 
-from harness.png_pixels import read_palette_png
+from harness.png_pixels import read_palette_png, save_png
 from harness.xharness import TestFailure, check
 
 RAMP_BACKGROUND = (64, 0, 4)  # level 1 of the ramp: the colour of entry 0 after start-up
@@ -77,11 +77,11 @@ def closest_difference(rows, pictures):
     return min((mismatches(colour_ids(pixels, palette, ids), shot), steps) for steps, palette, pixels in pictures)
 
 
-def equals_a_rendered_cycle(shoot, pictures, started_at, after, name, save):
+def equals_a_rendered_cycle(shoot, pictures, started_at, after, name, folder):
     """Once `after` s have passed since started_at, the picture shoot() gives must equal a
     rendered cycle pixel for pixel. A screenshot falls inside a cycle's few microseconds of
     drawing about once in 300: such a picture is no cycle's, and one more settles it. A picture
-    that matches none goes to save(name, rows)."""
+    that matches none is kept in `folder` as NAME.png (with none given, nowhere)."""
     time.sleep(max(0.0, after - (time.monotonic() - started_at)))
     for _ in range(2):
         rows = shoot()
@@ -90,7 +90,7 @@ def equals_a_rendered_cycle(shoot, pictures, started_at, after, name, save):
             print(f"{name}: the picture equals swirl-render's after {steps} steps, 0 pixels differ")
             return
         time.sleep(0.05)
-    save(name, rows)
+    save_png(folder, name, rows)
     difference, steps = closest_difference(rows, pictures)
     raise TestFailure(f"{name}: no rendered cycle equals the picture; the closest, after {steps} steps, differs in {difference} pixels")
 

@@ -127,11 +127,9 @@ def without_display(*more):
 class XServer:
     """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
     connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
-    clients that hold a cookie of that file (made here, for the harness's own connection);
-    extra_args go to Xvfb as they are."""
+    clients that hold a cookie of that file (made here, for the harness's own connection)."""
 
-    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None,
-                 extra_args=()):
+    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None):
         # Every program looked up before any starts: a case that cannot run leaves nothing behind.
         xvfb = program("Xvfb")
         manager = program("openbox") if window_manager else None
@@ -139,12 +137,12 @@ class XServer:
             program("xauth")
         self.processes = []
         try:  # what started is ended, whatever goes wrong on the way
-            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file, extra_args)
+            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file, extra_args):
+    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file):
         read_end, write_end = os.pipe()
         options = ["-listen", "tcp"] if listen_tcp else ["-nolisten", "tcp"]
         cookie = os.urandom(16).hex()
@@ -153,7 +151,7 @@ class XServer:
                 self._add_cookie(auth_file, ":0", cookie)  # the server takes every cookie of the file
                 options += ["-auth", auth_file]
             self.processes.append(subprocess.Popen(
-                [xvfb, "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options, *extra_args],
+                [xvfb, "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             os.close(write_end)
             write_end = None

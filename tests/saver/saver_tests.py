@@ -48,7 +48,7 @@ def make_window(server, width, height):
 
 
 def start(server, args=(), env=None):
-    return Demo(server, SAVER, args, env=env or server.env())
+    return Demo(server, SAVER, args, env=env)
 
 
 @saver_test()

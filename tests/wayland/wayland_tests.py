@@ -15,7 +15,6 @@ import time
 
 from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import RenderedSteps, equals_a_rendered_cycle, whole_pixels
-from harness.png_pixels import write_png
 from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
 from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
@@ -45,14 +44,9 @@ def content(node):
     return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
 
 
-def save(name, rows):
-    if OUTPUT:
-        write_png(os.path.join(OUTPUT, name + ".png"), rows)
-
-
 def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1):
     """After `after` s, the screenshot of `area` is swirl-render's picture pixel for pixel."""
-    equals_a_rendered_cycle(lambda: picture_of(compositor.screenshot(*area)), pictures, demo.started_at, after, name, save)
+    equals_a_rendered_cycle(lambda: picture_of(compositor.screenshot(*area)), pictures, demo.started_at, after, name, OUTPUT)
 
 
 def floats_at_its_size(demo, what):

@@ -19,7 +19,7 @@ from Xlib import X, protocol
 from harness.cases import Cases, output_folder
 from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle,
                                    whole_pixels)
-from harness.png_pixels import read_png, write_png
+from harness.png_pixels import read_png, save_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
                               ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
 
@@ -36,11 +36,6 @@ def started(server, *args, **kwargs):
     demo.find_window()
     demo.focus()
     return demo
-
-
-def save(name, rows):
-    if OUTPUT:
-        write_png(os.path.join(OUTPUT, name + ".png"), rows)
 
 
 @window_test()
@@ -108,7 +103,7 @@ def case_alt_enter_switches_full_screen(server):
                     f"no full screen: {demo.size()} {demo.wm_state()}", timeout=PROMPTLY)
     time.sleep(0.3)
     rows = demo.screenshot()
-    save("full-screen", rows)
+    save_png(OUTPUT, "full-screen", rows)
     # 1280 × 1024 fits the picture 4 times: 1280 × 800, centred, black above and below.
     check(all(p == (0, 0, 0) for p in rows[111]) and all(p == (0, 0, 0) for p in rows[912]), "no black band around")
     picture = [row for row in rows[112:912]]
@@ -191,7 +186,7 @@ def first_refreshed_picture(demo):
 def case_first_picture(server):
     demo = started(server)
     rows = first_refreshed_picture(demo)
-    save("first-picture", rows)
+    save_png(OUTPUT, "first-picture", rows)
     server.chord("q")
     ends_with_status_0(demo)
     check(background(rows) == RAMP_BACKGROUND, f"background {background(rows)}")
@@ -218,7 +213,7 @@ def case_palette_drifts(server):
         colour = background(demo.screenshot())
         if not seen or seen[-1] != colour:
             seen.append(colour)
-    save("after-rebuilds", demo.screenshot())
+    save_png(OUTPUT, "after-rebuilds", demo.screenshot())
     server.chord("q")
     ends_with_status_0(demo)
     check(len(seen) >= 2 and seen[0] == RAMP_BACKGROUND, f"backgrounds seen: {seen}")
@@ -297,7 +292,7 @@ def case_window_shows_the_page(server):
     first_refreshed_picture(demo)
     time.sleep(0.2)
     shot = demo.screenshot()
-    save("exactness-screenshot", shot)
+    save_png(OUTPUT, "exactness-screenshot", shot)
     server.chord("q")
     ends_with_status_0(demo)
     with RenderedSteps() as rendered:
@@ -673,7 +668,7 @@ def case_maximise_request_goes_full_screen(server):
 def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
     """Waits until `wait_until` s after the demo started, then the shown picture must equal a
     rendered cycle exactly."""
-    equals_a_rendered_cycle(lambda: picture_of(demo.screenshot()), pictures, demo.started_at, wait_until, name, save)
+    equals_a_rendered_cycle(lambda: picture_of(demo.screenshot()), pictures, demo.started_at, wait_until, name, OUTPUT)
 
 
 @window_test()

@@ -24,7 +24,7 @@ from Xlib.ext import xtest
 
 from harness.cases import Cases, Skip, cannot_run, output_folder, program
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
-from harness.png_pixels import read_png, write_png
+from harness.png_pixels import read_png, save_png
 from harness.xharness import Demo, TestFailure, XServer, check, labelled, type_row
 
 EXE = None
@@ -118,11 +118,6 @@ def ends_with_status_0(demo):
     """Status 0 only: Wine writes lines of its own to stderr."""
     status = demo.wait_exit()
     check(status == 0, f"exit status {status}: {demo.stderr()}")
-
-
-def save(name, rows):
-    if OUTPUT:
-        write_png(os.path.join(OUTPUT, name + ".png"), rows)
 
 
 def pe_header(path):
@@ -466,7 +461,7 @@ def case_window_shows_the_page(server, wine):
         shots.append((taken, demo.screenshot()))
     server.chord("q")
     ends_with_status_0(demo)
-    save("wine-screenshot", shots[0][1])
+    save_png(OUTPUT, "wine-screenshot", shots[0][1])
     with RenderedSteps() as rendered:
         matches = [(taken, *closest_step(rows, rendered, 1600)) for taken, rows in shots]
     for taken, steps, difference in matches:
