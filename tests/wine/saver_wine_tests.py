@@ -23,7 +23,7 @@ from harness.picture_match import RenderedSteps
 from harness.window_pictures import screenshot, until_a_rendered_picture
 from harness.xharness import check, find_mapped_window, labelled
 from wine.wine_tests import (ENDING, WineDemo, check_windows_program, ends_with_status_0, tool,
-                              wine_in_an_x_server_of_its_own)
+                              wine_for_the_case)
 
 SCR = None
 HOST = None
@@ -183,10 +183,7 @@ def wine_in_x_server(arguments, options):
     global SCR, HOST, OUTPUT
     SCR, HOST, template = os.path.abspath(arguments[0]), os.path.abspath(arguments[1]), arguments[2]
     OUTPUT = output_folder(arguments, 3)
-    if not options.get("display", True):
-        yield (None, None)
-        return
-    with wine_in_an_x_server_of_its_own(template) as given:
+    with wine_for_the_case(options, template) as given:
         yield given
 
 

@@ -494,12 +494,16 @@ def make_prefix(folder):
 
 
 @contextlib.contextmanager
-def wine_in_an_x_server_of_its_own(template, layout=None):
-    """(server, wine): an Xvfb of the case's own, with that keyboard layout, and a copy of the
-    template prefix; both ended, and the copy removed, after the case."""
+def wine_for_the_case(options, template):
+    """(server, wine): an Xvfb of the case's own, with the keyboard layout its options name, and a
+    copy of the template prefix, both ended, and the copy removed, after the case; (None, None)
+    for a case declared with display=False."""
+    if not options.get("display", True):
+        yield (None, None)
+        return
     with XServer() as server:
-        if layout:
-            server.set_layout(layout)  # before Wine starts: it reads the layout once
+        if options.get("layout"):
+            server.set_layout(options["layout"])  # before Wine starts: it reads the layout once
         wine = Wine(server, template)
         try:
             yield server, wine
@@ -514,10 +518,7 @@ def wine_in_x_server(arguments, options):
     global EXE, PROBE, OUTPUT
     EXE, PROBE, template = os.path.abspath(arguments[0]), os.path.abspath(arguments[1]), arguments[2]
     OUTPUT = output_folder(arguments, 3)
-    if not options.get("display", True):
-        yield (None, None)
-        return
-    with wine_in_an_x_server_of_its_own(template, options.get("layout")) as given:
+    with wine_for_the_case(options, template) as given:
         yield given
 
 
