@@ -9,8 +9,8 @@ A case that cannot run raises Skip; CTest shows it as skipped (SKIP_RETURN_CODE 
 (CI=true) every prerequisite is one that scripts/test installs, so a skip there is a failure.
 """
 
-import contextlib
 import os
+import shutil
 import sys
 
 SKIPPED = 77
@@ -18,6 +18,14 @@ SKIPPED = 77
 
 class Skip(Exception):
     """The case cannot run here: a program or a permission it needs is missing."""
+
+
+def program(name, debian):
+    """The path of a program found on PATH; without it the case cannot run (Debian: `debian` has it)."""
+    path = shutil.which(name)
+    if path is None:
+        raise Skip(f"{name} is not installed (Debian: {debian})")
+    return path
 
 
 def skipping_fails():
@@ -69,8 +77,7 @@ class Cases:
         name, arguments = argv[place], argv[:place] + argv[place + 1:]
         case, options = self.declared[name]
         try:
-            with contextlib.ExitStack() as stack:
-                given = stack.enter_context(setup(arguments, options))
+            with setup(arguments, options) as given:
                 case(*given)
         except Skip as why:
             return cannot_run(name, why)

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import time
 
-from harness.png_pixels import read_palette_png
+from harness.png_pixels import read_palette_png, save_png
 from harness.xharness import TestFailure, check
 
 RAMP_BACKGROUND = (64, 0, 4)  # level 1 of the ramp: the colour of entry 0 after start-up
@@ -77,11 +77,11 @@ def closest_difference(rows, pictures):
     return min((mismatches(colour_ids(pixels, palette, ids), shot), steps) for steps, palette, pixels in pictures)
 
 
-def equals_a_rendered_cycle(shoot, pictures, started_at, after, name, save):
+def equals_a_rendered_cycle(shoot, pictures, started_at, after, name, folder):
     """Once `after` s have passed since started_at, the picture shoot() gives must equal a
     rendered cycle pixel for pixel. A screenshot falls inside a cycle's few microseconds of
     drawing about once in 300: such a picture is no cycle's, and one more settles it. A picture
-    that matches none goes to save(name, rows)."""
+    that matches none is kept in `folder` as NAME.png (with none given, nowhere)."""
     time.sleep(max(0.0, after - (time.monotonic() - started_at)))
     for _ in range(2):
         rows = shoot()
@@ -90,7 +90,7 @@ def equals_a_rendered_cycle(shoot, pictures, started_at, after, name, save):
             print(f"{name}: the picture equals swirl-render's after {steps} steps, 0 pixels differ")
             return
         time.sleep(0.05)
-    save(name, rows)
+    save_png(folder, name, rows)
     difference, steps = closest_difference(rows, pictures)
     raise TestFailure(f"{name}: no rendered cycle equals the picture; the closest, after {steps} steps, differs in {difference} pixels")
 
@@ -102,3 +102,12 @@ def closest_step(rows, rendered, most_cycles):
     _, cycle_steps = closest_difference(rows, rendered.pictures(120, 120, most_cycles))
     difference, steps = closest_difference(rows, rendered.pictures(max(1, cycle_steps - 120), 1, 241))
     return steps, difference
+
+
+def whole_pixels(rows, scale):
+    """The picture of a screenshot showing each pixel as a scale × scale square; checks the squares."""
+    picture = [[rows[scale * y][scale * x] for x in range(320)] for y in range(200)]
+    for y in range(200 * scale):
+        row, source = rows[y], picture[y // scale]
+        check(all(row[x] == source[x // scale] for x in range(320 * scale)), f"screen row {y // scale} is not {scale} × {scale} squares")
+    return picture

@@ -2,6 +2,8 @@
 """PNG pictures for the tests, through Pillow (Debian: python3-pil): the demo's palette PNGs as
 indices and palette, any PNG as rows of (r, g, b), and screenshots written for people to see."""
 
+import os
+
 from PIL import Image
 
 
@@ -30,3 +32,9 @@ def write_png(path, rows):
     image = Image.new("RGB", (len(rows[0]), len(rows)))
     image.putdata([pixel for row in rows for pixel in row])
     image.save(path)
+
+
+def save_png(folder, name, rows):
+    """Rows of (r, g, b) as FOLDER/NAME.png, for people to see; nothing without a folder."""
+    if folder:
+        write_png(os.path.join(folder, name + ".png"), rows)

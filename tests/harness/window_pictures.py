@@ -3,10 +3,12 @@
 it: enlarged by whole pixels or reduced by averaging, centred on black. Through Pillow, so that a
 1920 x 1080 window is compared in C, not pixel by pixel in Python."""
 
+import time
+
 from PIL import Image
 from Xlib import X
 
-from harness.xharness import check
+from harness.xharness import TestFailure, check
 
 
 def fit(width, height):
@@ -70,3 +72,25 @@ def differing_pixels(shot, pictures):
         if best is None or count < best[0]:
             best = (count, steps)
     return best
+
+
+def until_a_rendered_picture(shoot, pictures, name, timeout, running=None, save=None):
+    """Screenshots from shoot() until one equals swirl-render's picture at some step, as (steps,
+    shot): a refresh may be caught half presented. running(), when given, checks before each that
+    the program still runs; save(name, shot), when given, keeps the last screenshot, matched or
+    not. After `timeout` s, a failure that says how near the last one came."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if running:
+            running()
+        shot = shoot()
+        steps = matching_step(shot, pictures)
+        if steps is not None or time.monotonic() > deadline:
+            if save:
+                save(name, shot)
+            if steps is not None:
+                return steps, shot
+            count, near = differing_pixels(shot, pictures)
+            raise TestFailure(f"{name}: no rendered picture equals the screenshot; the nearest, after {near} steps, "
+                              f"differs in {count} pixels")
+        time.sleep(0.2)

@@ -10,7 +10,6 @@ import os
 import random
 import select
 import selectors
-import shutil
 import socket
 import struct
 import subprocess
@@ -20,7 +19,7 @@ import time
 from Xlib import X, XK, Xatom, display, protocol
 from Xlib.ext import xtest
 
-from harness.cases import Skip
+from harness import cases
 
 XK.load_keysym_group("xkb")  # ISO_Level3_Shift, the dead keys
 
@@ -61,6 +60,27 @@ def wait_for(condition, message, timeout=PROMPTLY, interval=0.01):
     raise TestFailure(message)
 
 
+def ends_with_status_0(demo):
+    """The demo (or the saver) ends promptly, with status 0 and nothing on stderr."""
+    status = demo.wait_exit(PROMPTLY)
+    check(status == 0, f"exit status {status}: {demo.stderr()}")
+    check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
+
+
+def ends_with_one_line(demo, since, what):
+    """The demo ends promptly after `since` with status 1 and one line "swirl: ...": the line."""
+    try:
+        code = demo.wait_exit()
+    except TestFailure:
+        raise TestFailure(f"{what}: still running {time.monotonic() - since:.0f} s on")
+    took = time.monotonic() - since
+    message = demo.stderr()
+    check(code == 1, f"{what}: exit status {code}, not 1: {message!r}")
+    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
+    print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
+    return message
+
+
 def find_mapped_window(root, matches):
     """The first viewable window at or below root that matches(window) accepts, or None."""
     def search(window):
@@ -78,29 +98,6 @@ def find_mapped_window(root, matches):
     return search(root)
 
 
-def keycode_of(server, name):
-    """AltGr is the key of ISO_Level3_Shift that keyboards have (108, right of the space bar),
-    not the virtual one the layout gives it as well (92)."""
-    if name != "AltGr":
-        return server.keycode(name)
-    codes = sorted(code for code, _ in server.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
-    check(codes, "this layout has no AltGr")
-    return codes[-1]
-
-
-def key_event(server, kind, name):
-    xtest.fake_input(server.x, kind, keycode_of(server, name))
-    server.x.sync()
-
-
-def stroke(server, keys):
-    """The keys pressed in order and released in reverse, like a person."""
-    for name in keys:
-        key_event(server, X.KeyPress, name)
-    for name in reversed(keys):
-        key_event(server, X.KeyRelease, name)
-
-
 def strokes_of(row):
     """A row of a key table, "AltGr+q, dead_acute, e", as its strokes: [["AltGr", "q"], ...]."""
     return [stroke.split("+") for stroke in row.split(", ")]
@@ -109,7 +106,7 @@ def strokes_of(row):
 def type_row(server, row):
     """Every stroke of a key table's row, in turn."""
     for keys in strokes_of(row):
-        stroke(server, keys)
+        server.chord(*keys)
 
 
 # The programs the harness runs besides the demo, and the Debian packages that have them.
@@ -118,20 +115,21 @@ PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xauth": "xauth", "setxkbmap":
 
 def program(name):
     """The path of a program the harness runs, found on PATH: a case without it cannot run."""
-    path = shutil.which(name)
-    if path is None:
-        raise Skip(f"{name} is not installed (Debian: {PACKAGES[name]})")
-    return path
+    return cases.program(name, PACKAGES[name])
+
+
+def without_display(*more):
+    """This process's environment without a display to go to (DISPLAY, WAYLAND_DISPLAY,
+    SDL_VIDEODRIVER), nor any of the further variables named."""
+    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", *more)}
 
 
 class XServer:
     """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
     connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
-    clients that hold a cookie of that file (made here, for the harness's own connection);
-    extra_args go to Xvfb as they are."""
+    clients that hold a cookie of that file (made here, for the harness's own connection)."""
 
-    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None,
-                 extra_args=()):
+    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None):
         # Every program looked up before any starts: a case that cannot run leaves nothing behind.
         xvfb = program("Xvfb")
         manager = program("openbox") if window_manager else None
@@ -139,12 +137,12 @@ class XServer:
             program("xauth")
         self.processes = []
         try:  # what started is ended, whatever goes wrong on the way
-            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file, extra_args)
+            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file, extra_args):
+    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file):
         read_end, write_end = os.pipe()
         options = ["-listen", "tcp"] if listen_tcp else ["-nolisten", "tcp"]
         cookie = os.urandom(16).hex()
@@ -153,7 +151,7 @@ class XServer:
                 self._add_cookie(auth_file, ":0", cookie)  # the server takes every cookie of the file
                 options += ["-auth", auth_file]
             self.processes.append(subprocess.Popen(
-                [xvfb, "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options, *extra_args],
+                [xvfb, "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}", *options],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             os.close(write_end)
             write_end = None
@@ -217,10 +215,7 @@ class XServer:
             self.x.sync()
 
     def env(self, **extra):
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        env["DISPLAY"] = self.name
-        env.update(extra)
-        return env
+        return {**without_display(), "DISPLAY": self.name, **extra}
 
     def atom(self, name):
         return self.x.intern_atom(name)
@@ -229,6 +224,12 @@ class XServer:
         return wait_for(condition, message, timeout, interval)
 
     def keycode(self, name):
+        """The key of a keysym's name. AltGr is the key of ISO_Level3_Shift that keyboards have
+        (108, right of the space bar), not the virtual one the layout gives it as well (92)."""
+        if name == "AltGr":
+            codes = sorted(code for code, _ in self.x.keysym_to_keycodes(XK.string_to_keysym("ISO_Level3_Shift")))
+            check(codes, "this layout has no AltGr")
+            return codes[-1]
         code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
         check(code, f"no key code for {name}")
         return code
@@ -276,6 +277,23 @@ class XServer:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+
+
+def colours_of(window, values):
+    """Pixel values as (r, g, b) through the window's colormap; a value the colormap does not
+    hold is no picture of the demo's (what a window shows when nothing was drawn into it)."""
+    unique = sorted(set(values))
+    colormap = window.get_attributes().colormap
+    lookup = {}
+    for start in range(0, len(unique), 256):
+        chunk = unique[start:start + 256]
+        try:
+            answers = colormap.query_colors(chunk)
+        except Exception as error:
+            raise TestFailure(f"the window shows pixels that are no colour of its colormap: {error}")
+        for value, colour in zip(chunk, answers):
+            lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
+    return [lookup[v] for v in values]
 
 
 class DemoProcess:
@@ -374,31 +392,9 @@ class Demo(DemoProcess):
         geometry = self.window.get_geometry()
         image = self.window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
         check(image.depth == 24, f"unexpected depth {image.depth}")
-        data = image.data
-        colormap = self.window.get_attributes().colormap
-        values = struct.unpack(f"<{len(data) // 4}I", data)
-        unique = sorted(set(values))
-        lookup = {}
-        for start in range(0, len(unique), 256):
-            chunk = unique[start:start + 256]
-            for value, colour in zip(chunk, colormap.query_colors(chunk)):
-                lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
+        colours = colours_of(self.window, struct.unpack(f"<{len(image.data) // 4}I", image.data))
         width = geometry.width
-        return [[lookup[values[y * width + x]] for x in range(width)] for y in range(geometry.height)]
-
-
-class DemoWithoutStdio(Demo):
-    """The demo started with standard input, output and error closed."""
-
-    def __init__(self, server, binary, env=None):
-        self.server = server
-        self.process = subprocess.Popen(["sh", "-c", 'exec "$0" <&- >&- 2>&-', binary], env=env or server.env(),
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        server.processes.append(self.process)
-        self.window = None
-
-    def stderr(self):
-        return ""
+        return [colours[y * width:(y + 1) * width] for y in range(geometry.height)]
 
 
 def listen_on_free_display():

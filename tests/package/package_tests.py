@@ -18,8 +18,9 @@ import sys
 import tempfile
 import zipfile
 
-from harness.cases import Cases, Skip
+from harness.cases import Cases, program
 from harness.png_pixels import read_png
+from harness.xharness import Demo, XServer, check
 
 # @package_test() declares a case; each gets a temporary folder of its own. needs= names the
 # packagers' tools it runs: without one it shows as skipped (a failure under CI).
@@ -47,15 +48,6 @@ DEPENDS = {"libc6", "libgcc-s1", "libgif7", "libpng16-16", "libsdl2-2.0-0", "lib
            "libxkbcommon0"}
 
 
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def shipped_files():
     return {path.format(app_id=ENV["SWIRL_APP_ID"]): mode for path, mode in SHIPPED.items()}
 
@@ -77,14 +69,19 @@ def extracted_root():
     return os.path.join(ENV["SWIRL_PACKAGE_DIR"], "root")
 
 
-@package_test()
-def case_install_tree(temporary):
-    prefix = os.path.join(temporary, "prefix")
+def installed(temporary):
+    """cmake --install into a prefix of the case's own: the prefix, and the files below it."""
+    prefix = os.path.join(temporary, "usr")
     result = run(["cmake", "--install", ENV["SWIRL_BUILD_DIR"], "--prefix", prefix])
     check(result.returncode == 0, f"cmake --install failed: {result.stderr}")
-    installed = files_below(prefix)
+    return prefix, files_below(prefix)
+
+
+@package_test()
+def case_install_tree(temporary):
+    prefix, files = installed(temporary)
     expected = shipped_files()
-    check(installed == set(expected), f"missing {sorted(set(expected) - installed)}, unexpected {sorted(installed - set(expected))}")
+    check(files == set(expected), f"missing {sorted(set(expected) - files)}, unexpected {sorted(files - set(expected))}")
     for path, mode in expected.items():
         actual = os.stat(os.path.join(prefix, path)).st_mode & 0o777
         check(actual == mode, f"{path} has mode {actual:o}, not {mode:o}")
@@ -179,11 +176,11 @@ def icon_path(size):
     return os.path.join(ENV["SWIRL_BUILD_DIR"], f"dist/icon/hicolor/{size}x{size}/apps/swirl.png")
 
 
-def luminance(path_or_image):
+def luminance(path):
     from PIL import Image
 
-    image = Image.open(path_or_image) if isinstance(path_or_image, str) else path_or_image
-    return image.convert("RGB").convert("L")
+    with Image.open(path) as image:
+        return image.convert("RGB").convert("L")
 
 
 def spread(image):
@@ -308,14 +305,7 @@ def case_lintian(temporary):
 def case_installed_window(temporary):
     """The packaged swirl, and one that cmake --install put in a prefix, each show their window
     with the icon and end on a key with status 0."""
-    try:
-        from harness.xharness import Demo, XServer
-    except ImportError as missing:  # the plain python3 of the package tests may have no Xlib
-        raise Skip(f"{missing} (Debian: python3-xlib)")
-
-    prefix = os.path.join(temporary, "prefix")
-    result = run(["cmake", "--install", ENV["SWIRL_BUILD_DIR"], "--prefix", prefix])
-    check(result.returncode == 0, f"cmake --install failed: {result.stderr}")
+    prefix, _ = installed(temporary)
     with XServer() as server:
         for root in (os.path.join(extracted_root(), "usr"), prefix):
             demo = Demo(server, os.path.join(root, "bin/swirl"))
@@ -391,8 +381,7 @@ TOOL_PACKAGES = {"desktop-file-validate": "desktop-file-utils", "appstreamcli": 
 @contextlib.contextmanager
 def temporary_folder(arguments, options):
     for tool in options.get("needs", ()):
-        if shutil.which(tool) is None:
-            raise Skip(f"{tool} is not installed (Debian: {TOOL_PACKAGES[tool]})")
+        program(tool, TOOL_PACKAGES[tool])
     folder = tempfile.mkdtemp()
     try:
         yield (folder,)

@@ -17,13 +17,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 
 from harness.cases import Cases, Skip
 from harness.picture_match import RenderedSteps
-from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import XServer, check
+from harness.window_pictures import screenshot, until_a_rendered_picture
+from harness.xharness import TestFailure, XServer, check
+from package.package_tests import installed
 
 package_test = Cases()
 ENV = os.environ
@@ -69,15 +69,6 @@ def deb_files(deb):
     check(listing.returncode == 0, f"dpkg-deb -c {deb}: {listing.stderr}")
     return {line.split(None, 5)[5].removeprefix("./").split(" -> ")[0] for line in listing.stdout.splitlines()
             if not line.startswith("d")}
-
-
-def installed(temporary):
-    """cmake --install into a prefix of the case's own: the prefix, and the saver's files in it."""
-    prefix = os.path.join(temporary, "usr")
-    result = run(["cmake", "--install", ENV["SWIRL_BUILD_DIR"], "--prefix", prefix])
-    check(result.returncode == 0, f"cmake --install: {result.stderr}")
-    files = {os.path.relpath(os.path.join(folder, name), prefix) for folder, _, names in os.walk(prefix) for name in names}
-    return prefix, files
 
 
 def stem(path):
@@ -200,8 +191,7 @@ def case_xscreensaver_runs_the_hack(temporary):
     path = ":".join([os.path.join(prefix, "libexec/xscreensaver"), os.path.join(daemon_root, "usr/libexec/xscreensaver"),
                      os.path.join(daemon_root, "usr/bin"), ENV["PATH"]])
     tool = os.path.join(daemon_root, "usr/bin/xscreensaver-command")
-    server = XServer(width=640, height=400)
-    try:
+    with XServer(width=640, height=400) as server:
         with RenderedSteps() as rendered, xscreensaver_daemon(server, daemon_root, home, path) as (daemon, log):
             env = server.env(HOME=home, PATH=path)
             server.wait_for(lambda: daemon.poll() is not None or run([tool, "--time"], env=env).returncode == 0,
@@ -210,17 +200,10 @@ def case_xscreensaver_runs_the_hack(temporary):
             pictures = rendered.pictures(120, 120, 1000)  # before the hack starts: it runs at its own pace
             activate = run([tool, "--activate"], env=env)
             check(activate.returncode == 0, f"xscreensaver-command --activate: {activate.stdout}{activate.stderr}")
-            deadline = time.monotonic() + 30
-            while True:
-                shot = screenshot(server.root)
-                steps = matching_step(shot, pictures)
-                if steps is not None:
-                    break
-                if time.monotonic() > deadline:
-                    count, near = differing_pixels(shot, pictures)
-                    raise AssertionError(f"the screen never showed the picture: {count} pixels differ from step {near}; "
-                                         f"xscreensaver said: {log_text(log)}")
-                time.sleep(0.2)
+            try:
+                steps, _ = until_a_rendered_picture(lambda: screenshot(server.root), pictures, "the screen", 30)
+            except TestFailure as failure:
+                raise TestFailure(f"{failure}; xscreensaver said: {log_text(log)}")
             launched = f'forked "{command}"' in log_text(log)
             check(launched, f"xscreensaver did not say it ran {command!r}: {log_text(log)}")
             print(f"xscreensaver ran {command!r}: the screen equals swirl-render's picture after {steps} steps")
@@ -230,8 +213,6 @@ def case_xscreensaver_runs_the_hack(temporary):
             check(status == 0, f"xscreensaver ended with {status}")
             text = log_text(log)
             check("swirl:" not in text, f"the hack complained: {text}")
-    finally:
-        server.close()
 
 
 @contextlib.contextmanager

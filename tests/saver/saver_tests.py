@@ -13,8 +13,8 @@ import time
 
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
-from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, labelled
+from harness.window_pictures import screenshot, until_a_rendered_picture
+from harness.xharness import Demo, XServer, check, ends_with_one_line, ends_with_status_0, labelled
 
 SAVER = None
 OUTPUT = None
@@ -31,20 +31,11 @@ def save(name, image):
 def shows_the_picture(saver, window, pictures, name):
     """Screenshots until one equals swirl-render's picture at some step: a refresh may be caught
     half presented."""
-    deadline = time.monotonic() + 15
-    while True:
-        check(saver.running(), f"{name}: the saver ended: {saver.process.poll()} {saver.stderr()}")
-        shot = screenshot(window)
-        steps = matching_step(shot, pictures)
-        if steps is not None:
-            print(f"{name}: the window equals swirl-render's picture after {steps} steps, 0 pixels differ")
-            save(name, shot)
-            return shot
-        if time.monotonic() > deadline:
-            save(name, shot)
-            count, steps = differing_pixels(shot, pictures)
-            raise TestFailure(f"{name}: no rendered picture equals the window; after {steps} steps {count} pixels differ")
-        time.sleep(0.2)
+    steps, shot = until_a_rendered_picture(
+        lambda: screenshot(window), pictures, name, 15, save=save,
+        running=lambda: check(saver.running(), f"{name}: the saver ended: {saver.process.poll()} {saver.stderr()}"))
+    print(f"{name}: the window equals swirl-render's picture after {steps} steps, 0 pixels differ")
+    return shot
 
 
 def make_window(server, width, height):
@@ -57,13 +48,7 @@ def make_window(server, width, height):
 
 
 def start(server, args=(), env=None):
-    return Demo(server, SAVER, args, env=env or server.env())
-
-
-def ends_with_status_0(saver, timeout=PROMPTLY):
-    status = saver.wait_exit(timeout)
-    check(status == 0, f"exit status {status}: {saver.stderr()}")
-    check(saver.stderr() == "", f"the saver wrote to stderr: {saver.stderr()!r}")
+    return Demo(server, SAVER, args, env=env)
 
 
 @saver_test()
@@ -189,10 +174,7 @@ def case_lost_display_is_one_line(server):
     xvfb = server.processes[0]
     xvfb.kill()
     xvfb.wait()
-    status = saver.wait_exit(10)
-    message = saver.stderr()
-    check(status == 1, f"exit status {status}: {message!r}")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"message {message!r}")
+    ends_with_one_line(saver, time.monotonic(), "the display gone")
 
 
 @contextlib.contextmanager
@@ -201,11 +183,8 @@ def x_server(arguments, options):
     global SAVER, OUTPUT
     SAVER = os.path.abspath(arguments[0])
     OUTPUT = output_folder(arguments, 1)
-    server = XServer(width=options.get("width", 1920), height=options.get("height", 1080))
-    try:
+    with XServer(width=options.get("width", 1920), height=options.get("height", 1080)) as server:
         yield (server,)
-    finally:
-        server.close()
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ folder of their own owned by that user. Everything started here is ended here, b
 group (sway and its XWayland) or its pid.
 """
 
+import contextlib
 import json
 import sys
 import os
@@ -17,8 +18,9 @@ import subprocess
 import tempfile
 import time
 
-from harness.cases import Skip
-from harness.xharness import DemoProcess, TestFailure, check, wait_for
+from harness.cases import program
+from harness.png_pixels import read_png
+from harness.xharness import DemoProcess, TestFailure, check, wait_for, without_display
 
 NOBODY = 65534
 OUTPUT_SIZE = (1280, 800)
@@ -32,9 +34,8 @@ def as_client():
 
 
 def needs(*programs):
-    for program in programs:
-        if shutil.which(program) is None:
-            raise Skip(f"{program} is not installed (Debian: sway, grim, xwayland)")
+    for name in programs:
+        program(name, "sway, grim, xwayland")
 
 
 class Compositor:
@@ -108,10 +109,8 @@ class Compositor:
 
     def env(self, **extra):
         """What a Wayland client of this compositor runs with."""
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
-        env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, HOME=self.runtime)
-        env.update(extra)
-        return env
+        return {**without_display(), "XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket,
+                "HOME": self.runtime, **extra}
 
     def message(self, *words, check_status=True):
         """swaymsg's answer, parsed; None when it failed and check_status is False."""
@@ -138,26 +137,23 @@ class Compositor:
 
     def screenshot(self, x, y, width, height):
         """The output's pixels in that rectangle, as rows of (r, g, b), through grim."""
-        from PIL import Image
         shot = os.path.join(self.runtime, "shot.png")
         subprocess.run([*as_client(), "grim", "-g", f"{x},{y} {width}x{height}", shot], env=self.env(), check=True,
                        timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with Image.open(shot) as image:
-            rgb = image.convert("RGB")
-            check(rgb.size == (width, height), f"grim gave {rgb.size}, not {(width, height)}")
-            data = rgb.tobytes()
+        *size, rows = read_png(shot)
         os.remove(shot)
-        return [[tuple(data[(row * width + col) * 3:(row * width + col) * 3 + 3]) for col in range(width)] for row in range(height)]
+        check(tuple(size) == (width, height), f"grim gave {tuple(size)}, not {(width, height)}")
+        return rows
 
     def kill(self):
         """The compositor goes away at once, as a crash would take it (SIGKILL to its group)."""
-        with _quiet():
+        with contextlib.suppress(ProcessLookupError, PermissionError):
             os.killpg(self.sway.pid, signal.SIGKILL)
         self.sway.wait()
 
     def close(self):
         for process in reversed(self.processes):
-            process.close() if hasattr(process, "close") else None
+            process.close()
         # sway first: told to stop while its XWayland goes, it would start another one on its
         # way out. Then whatever is left of its group (XWayland, a helper half-started).
         if self.sway.poll() is None:
@@ -167,18 +163,10 @@ class Compositor:
             except subprocess.TimeoutExpired:
                 self.sway.kill()
                 self.sway.wait()
-        with _quiet():
+        with contextlib.suppress(ProcessLookupError, PermissionError):
             os.killpg(self.sway.pid, signal.SIGKILL)
         self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
-
-
-class _quiet:
-    def __enter__(self):
-        return self
-
-    def __exit__(self, kind, value, traceback):
-        return kind is ProcessLookupError or kind is PermissionError
 
 
 class Keyboard:
@@ -213,7 +201,7 @@ class Keyboard:
 
     def close(self):
         if self.process.poll() is None:
-            with _quiet():
+            with contextlib.suppress(ProcessLookupError, PermissionError):
                 self.process.stdin.write("quit\n")
                 self.process.stdin.close()
             try:

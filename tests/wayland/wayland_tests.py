@@ -14,9 +14,8 @@ import sys
 import time
 
 from harness.cases import Cases, Skip, output_folder
-from harness.picture_match import RenderedSteps, equals_a_rendered_cycle
-from harness.png_pixels import write_png
-from harness.xharness import PROMPTLY, TestFailure, check, wait_for
+from harness.picture_match import RenderedSteps, equals_a_rendered_cycle, whole_pixels
+from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
 from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
 
@@ -26,12 +25,6 @@ OUTPUT = None
 # @wayland_test() declares a case; xwayland=True gives its compositor XWayland, keyboard=None
 # starts it with no keyboard in the seat, keyboard="de" with that layout.
 wayland_test = Cases()
-
-
-def ends_with_status_0(demo, what, timeout=PROMPTLY):
-    status = demo.wait_exit(timeout)
-    check(status == 0, f"{what}: exit status {status}: {demo.stderr()!r}")
-    check(demo.stderr() == "", f"{what}: the demo wrote to stderr: {demo.stderr()!r}")
 
 
 def started(compositor, **env):
@@ -51,23 +44,9 @@ def content(node):
     return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
 
 
-def save(name, rows):
-    if OUTPUT:
-        write_png(os.path.join(OUTPUT, name + ".png"), rows)
-
-
 def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1):
     """After `after` s, the screenshot of `area` is swirl-render's picture pixel for pixel."""
-    equals_a_rendered_cycle(lambda: picture_of(compositor.screenshot(*area)), pictures, demo.started_at, after, name, save)
-
-
-def whole_pixels(rows, scale):
-    """The picture of a screenshot showing each pixel as a scale × scale square; checks the squares."""
-    picture = [[rows[scale * y][scale * x] for x in range(320)] for y in range(200)]
-    for y in range(200 * scale):
-        row, source = rows[y], picture[y // scale]
-        check(all(row[x] == source[x // scale] for x in range(320 * scale)), f"screen row {y // scale} is not {scale} × {scale} squares")
-    return picture
+    equals_a_rendered_cycle(lambda: picture_of(compositor.screenshot(*area)), pictures, demo.started_at, after, name, OUTPUT)
 
 
 def floats_at_its_size(demo, what):
@@ -107,18 +86,12 @@ def wait_for_state(condition, message, timeout=PROMPTLY):
     wait_for(condition, message, timeout, interval=0.02)
 
 
-def ends_with_one_line(demo, since, within, what, naming):
-    try:
-        code = demo.wait_exit(within + 5)
-    except TestFailure:
-        raise TestFailure(f"{what}: still running {within + 5:.0f} s on")
+def ends_with_one_line_naming(demo, since, what, naming):
+    """The harness's one line, within the one generous bound of the fault, naming the display that failed."""
+    message = ends_with_one_line(demo, since, what)
     took = time.monotonic() - since
-    message = demo.stderr()
-    check(code == 1, f"{what}: exit status {code}, not 1: {message!r}")
-    check(took <= within, f"{what}: took {took:.2f} s to end, more than {within} s")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
+    check(took <= PROMPTLY, f"{what}: took {took:.2f} s to end, more than {PROMPTLY} s")
     check(naming in message, f"{what}: the message does not name {naming}: {message!r}")
-    print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
 
 
 # ---- native Wayland
@@ -133,7 +106,8 @@ def case_floats_exact_in_window_and_full_screen(compositor, keyboard):
           f"app id {demo.node.get('app_id')!r}, title {demo.node.get('name')!r}")
     window_and_full_screen_are_exact(compositor, demo, pictures, keyboard.chord, "wayland")
     keyboard.chord("q")
-    ends_with_status_0(demo, "q")
+    with labelled("q"):
+        ends_with_status_0(demo)
 
 
 @wayland_test()
@@ -145,7 +119,8 @@ def case_app_id_is_the_desktop_entrys_whatever_the_file_name(compositor, keyboar
     demo.node, demo.floating = wait_for_window(demo, "swirl-copy")
     check(demo.node.get("app_id") == "swirl", f"app id {demo.node.get('app_id')!r}")
     keyboard.chord("x")
-    ends_with_status_0(demo, "x")
+    with labelled("x"):
+        ends_with_status_0(demo)
 
 
 def wait_for_window(demo, title):
@@ -166,7 +141,8 @@ def case_keys_end_it(compositor, keyboard):
     for chord in KEYS_THAT_END_IT:
         demo = started(compositor)
         keyboard.chord(*chord)
-        ends_with_status_0(demo, "+".join(chord))
+        with labelled("+".join(chord)):
+            ends_with_status_0(demo)
 
 
 @wayland_test()
@@ -178,7 +154,8 @@ def case_keys_that_do_not_end_it(compositor, keyboard):
         keyboard.chord(*chord)
         check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
     keyboard.chord("q")
-    ends_with_status_0(demo, "q")
+    with labelled("q"):
+        ends_with_status_0(demo)
 
 
 @wayland_test(keyboard="de")
@@ -191,11 +168,13 @@ def case_altgr_and_dead_keys_on_a_german_layout(compositor, keyboard):
         keyboard.chord(*chord)
         what = "+".join(chord)
         if ends:
-            ends_with_status_0(demo, what)
+            with labelled(what):
+                ends_with_status_0(demo)
         else:
             check(demo.stays_running(0.5), f"{what} ended the demo")
             keyboard.chord("e")  # after the dead key: é
-            ends_with_status_0(demo, f"{what} then e")
+            with labelled(f"{what} then e"):
+                ends_with_status_0(demo)
 
 
 @wayland_test(keyboard=None)
@@ -205,7 +184,8 @@ def case_letters_end_it_when_the_keyboard_comes_late(compositor, tool):
     keyboard = Keyboard(compositor, tool)
     check(demo.stays_running(0.3), "a keyboard joining ended the demo")
     keyboard.chord("a")
-    ends_with_status_0(demo, "a from a keyboard that came late")
+    with labelled("a from a keyboard that came late"):
+        ends_with_status_0(demo)
 
 
 @wayland_test()
@@ -217,18 +197,21 @@ def case_key_held_as_the_window_opens(compositor, keyboard):
     keyboard.release("a")
     check(demo.stays_running(0.3), "releasing the held key ended the demo")
     keyboard.chord("b")
-    ends_with_status_0(demo, "b after the held key")
+    with labelled("b after the held key"):
+        ends_with_status_0(demo)
 
 
 @wayland_test()
 def case_close_request_and_signals_end_it(compositor, keyboard):
     demo = started(compositor)
     compositor.message('[app_id="swirl"] kill')
-    ends_with_status_0(demo, "swaymsg kill")
+    with labelled("swaymsg kill"):
+        ends_with_status_0(demo)
     for stop in (signal.SIGINT, signal.SIGTERM):
         demo = started(compositor)
         demo.process.send_signal(stop)
-        ends_with_status_0(demo, stop.name)
+        with labelled(stop.name):
+            ends_with_status_0(demo)
 
 
 @wayland_test()
@@ -239,7 +222,7 @@ def case_compositor_killed(compositor, keyboard):
     check(demo.stays_running(0.3), "the demo ended early")
     since = time.monotonic()
     compositor.kill()
-    ends_with_one_line(demo, since, PROMPTLY, "the compositor killed", compositor.socket)
+    ends_with_one_line_naming(demo, since, "the compositor killed", compositor.socket)
     check(":9999" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
@@ -247,7 +230,7 @@ def case_compositor_killed(compositor, keyboard):
 def case_failures_name_the_wayland_display(compositor, keyboard):
     """Asked for Wayland, a display that is not there is named, and not the X display beside it."""
     demo = Demo(compositor, BINARY, env=compositor.env(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="wayland-77", DISPLAY=":76"))
-    ends_with_one_line(demo, demo.started_at, PROMPTLY, "no such Wayland display", "wayland-77")
+    ends_with_one_line_naming(demo, demo.started_at, "no such Wayland display", "wayland-77")
     check(":76" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
@@ -260,7 +243,8 @@ def case_xwayland_floats_exact_in_window_and_full_screen(compositor, keyboard):
     check((demo.node.get("window_properties") or {}).get("class") == "swirl", f"class {demo.node.get('window_properties')}")
     window_and_full_screen_are_exact(compositor, demo, pictures, lambda *keys: x_chord(compositor, *keys), "xwayland")
     x_chord(compositor, "q")
-    ends_with_status_0(demo, "q")
+    with labelled("q"):
+        ends_with_status_0(demo)
 
 
 @wayland_test(xwayland=True)
@@ -268,16 +252,18 @@ def case_xwayland_keys_close_and_compositor_killed(compositor, keyboard):
     for chord in (["a"], ["Escape"], ["Shift_L", "a"]):
         demo = on_x(compositor)
         x_chord(compositor, *chord)
-        ends_with_status_0(demo, "+".join(chord))
+        with labelled("+".join(chord)):
+            ends_with_status_0(demo)
     demo = on_x(compositor)
     x_chord(compositor, "Alt_L", "a")
     check(demo.stays_running(0.3), "Alt+a ended the demo")
     compositor.message('[class="swirl"] kill')
-    ends_with_status_0(demo, "swaymsg kill")
+    with labelled("swaymsg kill"):
+        ends_with_status_0(demo)
     demo = on_x(compositor)
     since = time.monotonic()
     compositor.kill()
-    ends_with_one_line(demo, since, PROMPTLY, "the compositor killed", compositor.x_display)
+    ends_with_one_line_naming(demo, since, "the compositor killed", compositor.x_display)
 
 
 @contextlib.contextmanager

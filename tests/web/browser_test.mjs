@@ -86,6 +86,7 @@ async function openDemo(browser, url) {
 }
 
 const ended = (page) => page.evaluate(() => document.body.dataset.ended === "true");
+const untilEnded = (page) => page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
 
 // The key rules at their edges, as browsers report the keys: Chromium on Linux gives AltGr as
 // AltGraph alone (beside a real Alt when one is down), on Windows as Ctrl and Alt with AltGraph.
@@ -167,7 +168,7 @@ const cases = {
   async "a key ends the demo and the page says so"(browser, url) {
     const page = await openDemo(browser, url);
     await page.keyboard.press("q");
-    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
+    await untilEnded(page);
     const text = await page.textContent("#status");
     if (!/ended/.test(text)) throw new Error(`status ${text}`);
     const stillThere = mostCommon(await canvasColours(page));
@@ -178,7 +179,7 @@ const cases = {
   async "Stop ends the demo"(browser, url) {
     const page = await openDemo(browser, url);
     await page.click("#stop");
-    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
+    await untilEnded(page);
     await page.close();
   },
 
@@ -186,7 +187,7 @@ const cases = {
     const page = await openDemo(browser, url);
     if (!(await page.isHidden("#again"))) throw new Error("Run again is offered while the demo runs");
     await page.keyboard.press("q");
-    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
+    await untilEnded(page);
     if (!(await page.isDisabled("#full"))) throw new Error("Full screen is still offered");
     await page.click("#again");
     await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Running"), null, { timeout: 10000 });
@@ -256,7 +257,7 @@ const cases = {
       if (await ended(page)) throw new Error(`${key} ended the demo`);
     }
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
+    await untilEnded(page);
     await page.close();
   },
   // The rows that must not end it share one page, and Escape must still end it after them;
@@ -276,7 +277,7 @@ const cases = {
     }
     if (!(await ended(page))) {
       await page.keyboard.press("Escape");
-      await page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+      await untilEnded(page);
     }
     await page.close();
     const ending = KEY_CHORDS.filter(([, , ends]) => ends);
@@ -284,7 +285,7 @@ const cases = {
     for (const [i, [what, downs]] of ending.entries()) {
       await sendChord(pages[i], downs);
       try {
-        await pages[i].waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: 2000 });
+        await untilEnded(pages[i]);
       } catch {
         wrong.push(`${what} did not end the demo`);
       }

@@ -19,39 +19,17 @@ from Xlib import X
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps, closest_difference, exact_step
 from harness.png_pixels import write_png
-from harness.xharness import PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, labelled
+from harness.xharness import (PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, colours_of, labelled,
+                              without_display)
 
 BINARY = None
 OUTPUT = None  # where the pictures of failed matches go
 display_fault_test = Cases()
 
 
-class LimitedDemo(Demo):
+def limited_demo(server, limits):
     """The demo under `ulimit` settings of its own ("-v 40000", "-s 128"), with no core file."""
-
-    def __init__(self, server, binary, limits):
-        self.server = server
-        self.process = subprocess.Popen(["sh", "-c", f'ulimit -c 0 && ulimit {limits} && exec "$0"', binary], env=server.env(),
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        server.processes.append(self.process)
-        self.window = None
-
-
-def colours_of(window, values):
-    """Pixel values as (r, g, b) through the window's colormap; a value the colormap does not
-    hold is no picture of the demo's (what a window shows when nothing was drawn into it)."""
-    unique = sorted(set(values))
-    colormap = window.get_attributes().colormap
-    lookup = {}
-    for start in range(0, len(unique), 256):
-        chunk = unique[start:start + 256]
-        try:
-            answers = colormap.query_colors(chunk)
-        except Exception as error:
-            raise TestFailure(f"the window shows pixels that are no colour of its colormap: {error}")
-        for value, colour in zip(chunk, answers):
-            lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
-    return [lookup[v] for v in values]
+    return Demo(server, "sh", ["-c", f'ulimit -c 0 && ulimit {limits} && exec "$0"', BINARY])
 
 
 def window_pixels(window, width, height):
@@ -142,8 +120,7 @@ def case_full_screen_without_a_window_manager():
     fits the window's mode, and the way back the window exactly as it was, however often."""
     with RenderedSteps() as rendered:
         pictures = rendered.pictures(120, 120, 1200)
-        server = XServer(width=1024, height=768)
-        try:
+        with XServer(width=1024, height=768) as server:
             demo = Demo(server, BINARY)
             demo.find_window()
             demo.focus()
@@ -166,8 +143,6 @@ def case_full_screen_without_a_window_manager():
                     check(position(demo) == where, f"back in the window at {position(demo)}, not {where}")
                 print(f"{toggles} Alt+Enter: {size}, the picture after {steps} steps")
             check(ends_on_a_key(demo, "no window manager") == "", "the demo wrote to stderr")
-        finally:
-            server.close()
 
 
 # (screen, window manager, ulimit -v in KiB, the outcome it must have or None for either):
@@ -196,9 +171,8 @@ def memory_row(screen, window_manager, limit, must, pictures):
     """One row: the demo starts or says it is out of memory; started, it goes full screen when a
     manager is there, shows the right picture in whichever mode it ends up in, and ends on a key."""
     what = f"{screen[0]} x {screen[1]}, ulimit -v {limit}"
-    server = XServer(width=screen[0], height=screen[1], window_manager=window_manager)
-    try:
-        demo = LimitedDemo(server, BINARY, f"-v {limit}")
+    with XServer(width=screen[0], height=screen[1], window_manager=window_manager) as server:
+        demo = limited_demo(server, f"-v {limit}")
         deadline = time.monotonic() + 10
         while demo.running() and time.monotonic() < deadline:
             try:
@@ -230,8 +204,6 @@ def memory_row(screen, window_manager, limit, must, pictures):
         else:
             check(message == "", f"{what}: the demo wrote to stderr: {message!r}")
         return f"{what}: {outcome}, the picture after {steps} steps"
-    finally:
-        server.close()
 
 
 @display_fault_test()
@@ -257,16 +229,13 @@ def case_small_stack():
     with RenderedSteps() as rendered:
         pictures = rendered.pictures(120, 120, 400)
         for kib in (128, 192):
-            server = XServer(width=1024, height=768)
-            try:
-                demo = LimitedDemo(server, BINARY, f"-s {kib}")
+            with XServer(width=1024, height=768) as server:
+                demo = limited_demo(server, f"-s {kib}")
                 demo.find_window()
                 demo.focus()
                 steps = shows_rendered_picture(demo, pictures, f"ulimit -s {kib}")
                 check(ends_on_a_key(demo, f"ulimit -s {kib}") == "", "the demo wrote to stderr")
                 print(f"ulimit -s {kib}: the picture after {steps} steps")
-            finally:
-                server.close()
 
 
 @display_fault_test()
@@ -274,16 +243,13 @@ def case_deep_colour_display():
     """A 30-bit display shows the exact picture, as a 24-bit one does."""
     with RenderedSteps() as rendered:
         pictures = rendered.pictures(120, 120, 400)
-        server = XServer(width=1024, height=768, depth=30)
-        try:
+        with XServer(width=1024, height=768, depth=30) as server:
             demo = Demo(server, BINARY)
             demo.find_window()
             demo.focus()
             steps = shows_rendered_picture(demo, pictures, "depth 30")
             check(ends_on_a_key(demo, "depth 30") == "", "the demo wrote to stderr")
             print(f"depth 30: the picture after {steps} steps")
-        finally:
-            server.close()
 
 
 @display_fault_test()
@@ -291,9 +257,8 @@ def case_silent_display_is_told_soon():
     """A display that takes the connection and never answers is told of within a few seconds."""
     silent = SilentDisplay()
     try:
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
         started = time.monotonic()
-        process = subprocess.run([BINARY], env={**env, "DISPLAY": silent.name}, capture_output=True, timeout=30)
+        process = subprocess.run([BINARY], env={**without_display(), "DISPLAY": silent.name}, capture_output=True, timeout=30)
         took = time.monotonic() - started
         message = process.stderr.decode(errors="replace")
         print(f"silent display: {took:.2f} s, status {process.returncode}: {message.strip()}")
@@ -310,7 +275,7 @@ def case_silent_display_is_told_soon():
 def case_missing_wayland_display_says_what_failed():
     """A Wayland display that is not there is told as such, not by whatever SDL tried after it."""
     with tempfile.TemporaryDirectory() as runtime:
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env = without_display()
         for extra, named in (({"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-97"}, os.path.join(runtime, "wayland-97")),
                              ({"XDG_RUNTIME_DIR": runtime, "SDL_VIDEODRIVER": "wayland"}, os.path.join(runtime, "wayland-0"))):
             process = subprocess.run([BINARY], env={**env, **extra}, capture_output=True, timeout=30)

@@ -15,10 +15,10 @@ import subprocess
 import sys
 import tempfile
 
-from harness.cases import cannot_run
+from harness.cases import SKIPPED, cannot_run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SKIPPED, FAILED = 77, 1
+FAILED = 1
 # What is hidden or broken, the command (swirl or the kit test get their paths), CI, the status.
 ROWS = [
     ("no openbox", {"openbox": None}, ["window_tests.py", "SWIRL", "signals_end_it"], False, SKIPPED),

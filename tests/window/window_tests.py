@@ -17,10 +17,11 @@ import time
 from Xlib import X, protocol
 
 from harness.cases import Cases, output_folder
-from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle
-from harness.png_pixels import read_png, write_png
-from harness.xharness import (PROMPTLY, CuttingProxy, Demo, DemoWithoutStdio, SilentDisplay, TestFailure, XServer, check,
-                              key_event, labelled, stroke, type_row)
+from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle,
+                                   whole_pixels)
+from harness.png_pixels import read_png, save_png
+from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
+                              ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
 
 BINARY = None
 OUTPUT = None
@@ -35,17 +36,6 @@ def started(server, *args, **kwargs):
     demo.find_window()
     demo.focus()
     return demo
-
-
-def ends_with_status_0(demo, timeout=PROMPTLY):
-    status = demo.wait_exit(timeout)
-    check(status == 0, f"exit status {status}: {demo.stderr()}")
-    check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
-
-
-def save(name, rows):
-    if OUTPUT:
-        write_png(os.path.join(OUTPUT, name + ".png"), rows)
 
 
 @window_test()
@@ -113,7 +103,7 @@ def case_alt_enter_switches_full_screen(server):
                     f"no full screen: {demo.size()} {demo.wm_state()}", timeout=PROMPTLY)
     time.sleep(0.3)
     rows = demo.screenshot()
-    save("full-screen", rows)
+    save_png(OUTPUT, "full-screen", rows)
     # 1280 × 1024 fits the picture 4 times: 1280 × 800, centred, black above and below.
     check(all(p == (0, 0, 0) for p in rows[111]) and all(p == (0, 0, 0) for p in rows[912]), "no black band around")
     picture = [row for row in rows[112:912]]
@@ -160,17 +150,14 @@ def case_key_held_before_the_window_appears(server):
 
 @window_test()
 def case_no_display_fails_at_once(server):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    env = without_display()
     runtime = tempfile.mkdtemp()  # as in a desktop session, so the Wayland client library stays quiet
     env["XDG_RUNTIME_DIR"] = runtime
     demo = Demo(server, BINARY, env=env)
     try:
-        status = demo.wait_exit()
+        ends_with_one_line(demo, time.monotonic(), "no display")
     finally:
         shutil.rmtree(runtime)
-    message = demo.stderr()
-    check(status == 1, f"exit status {status}")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"message {message!r}")
 
 
 @window_test()
@@ -199,7 +186,7 @@ def first_refreshed_picture(demo):
 def case_first_picture(server):
     demo = started(server)
     rows = first_refreshed_picture(demo)
-    save("first-picture", rows)
+    save_png(OUTPUT, "first-picture", rows)
     server.chord("q")
     ends_with_status_0(demo)
     check(background(rows) == RAMP_BACKGROUND, f"background {background(rows)}")
@@ -226,7 +213,7 @@ def case_palette_drifts(server):
         colour = background(demo.screenshot())
         if not seen or seen[-1] != colour:
             seen.append(colour)
-    save("after-rebuilds", demo.screenshot())
+    save_png(OUTPUT, "after-rebuilds", demo.screenshot())
     server.chord("q")
     ends_with_status_0(demo)
     check(len(seen) >= 2 and seen[0] == RAMP_BACKGROUND, f"backgrounds seen: {seen}")
@@ -260,10 +247,9 @@ def case_signals_end_it(server):
         server.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in demo.wm_state(), "no full screen", timeout=PROMPTLY)
         sent = time.monotonic()
         demo.process.send_signal(getattr(signal, name))
-        status = demo.wait_exit()
+        with labelled(name):
+            ends_with_status_0(demo)
         print(f"{name}: ended {time.monotonic() - sent:.2f} s after the signal")
-        check(status == 0, f"{name}: exit status {status}: {demo.stderr()}")
-        check(demo.stderr() == "", f"{name}: stderr {demo.stderr()!r}")
         # Nothing of the demo is left on the screen, full screen or not.
         root_children = server.root.query_tree().children
         check(all(w.get_attributes().map_state != 2 or w.get_geometry().width < 1280 for w in root_children
@@ -306,7 +292,7 @@ def case_window_shows_the_page(server):
     first_refreshed_picture(demo)
     time.sleep(0.2)
     shot = demo.screenshot()
-    save("exactness-screenshot", shot)
+    save_png(OUTPUT, "exactness-screenshot", shot)
     server.chord("q")
     ends_with_status_0(demo)
     with RenderedSteps() as rendered:
@@ -330,28 +316,13 @@ def case_window_icon(server):
 
 # ---- the display going wrong: every fault ends the demo at once, with one line and status 1
 
-def ends_with_one_line(demo, since, what, status=1):
-    """The demo ends promptly after `since` with that status and one line "swirl: ..."."""
-    try:
-        code = demo.wait_exit()
-    except TestFailure:
-        raise TestFailure(f"{what}: still running {time.monotonic() - since:.0f} s on")
-    took = time.monotonic() - since
-    message = demo.stderr()
-    check(code == status, f"{what}: exit status {code}, not {status}: {message!r}")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
-    print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
-    return message
-
-
 # A full start sends some 10 kB to the server: cuts at every stage of it, then one while running.
 CUTS_IN_BYTES = [0, 12, 100, 270, 500, 1000, 1500, 2000, 3000, 4000, 5000, 5900, 8000, 10700, 20000]
 
 
 @window_test()
 def case_connection_cut_at_any_point(server):
-    tcp_server = XServer(listen_tcp=True)
-    try:
+    with XServer(listen_tcp=True) as tcp_server:
         for limit in CUTS_IN_BYTES:
             proxy = CuttingProxy(tcp_server, limit)
             try:
@@ -363,8 +334,6 @@ def case_connection_cut_at_any_point(server):
                 check(proxy.name in message, f"cut after {limit} bytes: the display is not named: {message!r}")
             finally:
                 proxy.close()
-    finally:
-        tcp_server.close()
 
 
 @window_test()
@@ -438,19 +407,16 @@ def case_stop_signals_while_the_display_hangs(server):
 
 @window_test()
 def case_eight_bit_display(server):
-    eight_bit = XServer(depth=8)
-    try:
+    with XServer(depth=8) as eight_bit:
         demo = Demo(eight_bit, BINARY)
         message = ends_with_one_line(demo, time.monotonic(), "8-bit display")
         check(eight_bit.name in message, f"the display is not named: {message!r}")
-    finally:
-        eight_bit.close()
 
 
 @window_test()
 def case_closed_standard_streams(server):
     # Closed 0, 1 and 2, then the server goes: status 1, not a death by SIGPIPE.
-    demo = DemoWithoutStdio(server, BINARY)
+    demo = Demo(server, "sh", ["-c", 'exec "$0" <&- >&- 2>&-', BINARY])
     demo.find_window()
     check(demo.stays_running(0.3), "the demo ended early")
     xvfb = server.processes[0]
@@ -459,7 +425,7 @@ def case_closed_standard_streams(server):
     status = demo.wait_exit()
     check(status == 1, f"closed stdio, server gone: exit status {status}")
     # stderr a pipe whose reader has gone (swirl 2>&1 | true), and no display.
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    env = without_display()
     read_end, write_end = os.pipe()
     os.close(read_end)
     try:
@@ -478,12 +444,10 @@ def free_display_name():
 
 @window_test()
 def case_display_failures_say_what_failed(server):
-    folder = tempfile.mkdtemp()
-    guarded = XServer(auth_file=os.path.join(folder, "cookies"))
-    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
-    base["XAUTHORITY"] = os.path.join(folder, "none")
-    nobody = free_display_name()
-    try:
+    with tempfile.TemporaryDirectory() as folder, XServer(auth_file=os.path.join(folder, "cookies")) as guarded:
+        base = without_display("XDG_RUNTIME_DIR")
+        base["XAUTHORITY"] = os.path.join(folder, "none")
+        nobody = free_display_name()
         # What is set, what the line must name.
         for what, extra, named in (("no server there", {"DISPLAY": nobody}, nobody),
                                    ("not a display name", {"DISPLAY": "garbage"}, "garbage"),
@@ -493,9 +457,6 @@ def case_display_failures_say_what_failed(server):
             message = ends_with_one_line(demo, time.monotonic(), what)
             check(named in message, f"{what}: {named} is not named: {message!r}")
             check("is DISPLAY set" not in message, f"{what}: the message asks whether DISPLAY is set: {message!r}")
-    finally:
-        guarded.close()
-        shutil.rmtree(folder)
 
 
 # ---- keys on any layout, held keys handed over
@@ -624,18 +585,18 @@ def chord_table(server, rows):
 def held_from_the_start(server, key, then, ends):
     """`key` held down from before the window appears for over a second (a dead key repeats),
     then `then` pressed while it is still held (or after, for a key that must add nothing)."""
-    key_event(server, X.KeyPress, key)
+    server.press(key)
     try:
         demo = started(server)
         check(demo.stays_running(1.0), f"{key} held from the start ended the demo")
         if ends:
-            stroke(server, [then])
+            server.chord(then)
             ends_with_status_0(demo)
             return
     finally:
-        key_event(server, X.KeyRelease, key)
+        server.release(key)
     check(demo.stays_running(0.3), f"releasing {key} ended the demo")
-    stroke(server, [then])
+    server.chord(then)
     ends_with_status_0(demo)
 
 
@@ -669,7 +630,7 @@ def case_alt_gr_enter_switches_and_adds_nothing(server):
     server.set_layout("de")
     demo = started(server)
     for row, full in (("AltGr+Return", True), ("AltGr+KP_Enter", False)):
-        stroke(server, row.split("+"))
+        server.chord(*row.split("+"))
         server.wait_for(lambda: ("_NET_WM_STATE_FULLSCREEN" in demo.wm_state()) == full and (demo.size() == (320, 200)) != full,
                         f"{row}: {'no full screen' if full else 'still full screen'}: {demo.size()}", timeout=5)
         check(demo.stays_running(0.3), f"{row} ended the demo")
@@ -707,7 +668,7 @@ def case_maximise_request_goes_full_screen(server):
 def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
     """Waits until `wait_until` s after the demo started, then the shown picture must equal a
     rendered cycle exactly."""
-    equals_a_rendered_cycle(lambda: picture_of(demo.screenshot()), pictures, demo.started_at, wait_until, name, save)
+    equals_a_rendered_cycle(lambda: picture_of(demo.screenshot()), pictures, demo.started_at, wait_until, name, OUTPUT)
 
 
 @window_test()
@@ -737,11 +698,7 @@ def case_full_screen_stays_exact_after_many_refreshes(server):
 
     def picture_of(rows):
         check(all(p == (0, 0, 0) for y in (*range(0, 112), *range(912, 1024)) for p in rows[y]), "the band around is not black")
-        picture = [[rows[112 + 4 * y][4 * x] for x in range(320)] for y in range(200)]
-        for y in range(800):
-            row, source = rows[112 + y], picture[y // 4]
-            check(all(row[x] == source[x // 4] for x in range(1280)), f"screen row {y // 4} is not 4 × 4 squares")
-        return picture
+        return whole_pixels(rows[112:912], 4)
 
     matches_after_refreshes(demo, picture_of, pictures, 1.2, "full-screen-early")
     matches_after_refreshes(demo, picture_of, pictures, 3.5, "full-screen-later")
@@ -755,11 +712,8 @@ def x_server(arguments, options):
     global BINARY, OUTPUT
     BINARY = os.path.abspath(arguments[0])
     OUTPUT = output_folder(arguments, 1)
-    server = XServer(window_manager=options.get("window_manager", False))
-    try:
+    with XServer(window_manager=options.get("window_manager", False)) as server:
         yield (server,)
-    finally:
-        server.close()
 
 
 if __name__ == "__main__":

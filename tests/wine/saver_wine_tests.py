@@ -13,7 +13,6 @@ import glob
 import os
 import subprocess
 import sys
-import time
 import zipfile
 
 from Xlib import X
@@ -21,9 +20,10 @@ from Xlib.ext import xtest
 
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps
-from harness.window_pictures import differing_pixels, matching_step, screenshot
-from harness.xharness import TestFailure, XServer, check, find_mapped_window, labelled
-from wine.wine_tests import ENDING, WINDOWS_DLLS, WINDOWS_GUI, Wine, WineDemo, ends_with_status_0, pe_header, tool
+from harness.window_pictures import screenshot, until_a_rendered_picture
+from harness.xharness import check, find_mapped_window, labelled
+from wine.wine_tests import (ENDING, WineDemo, check_windows_program, ends_with_status_0, tool,
+                              wine_for_the_case)
 
 SCR = None
 HOST = None
@@ -63,19 +63,10 @@ def case_full_screen_ends_on_a_key(server, wine):
             move_pointer(server, 640, 512)
             saver = full_screen(server, wine, args)
             if args == ["/s"]:
-                deadline = time.monotonic() + 20
-                while True:
-                    shot = screenshot(saver.window)
-                    steps = matching_step(shot, pictures)
-                    if steps is not None:
-                        print(f"/s: the screen equals swirl-render's picture after {steps} steps, 0 pixels differ")
-                        if OUTPUT:
-                            shot.save(os.path.join(OUTPUT, "wine-saver-full-screen.png"))
-                        break
-                    if time.monotonic() > deadline:
-                        count, near = differing_pixels(shot, pictures)
-                        raise TestFailure(f"/s: no picture equals the screen: {count} pixels differ from step {near}")
-                    time.sleep(0.2)
+                steps, shot = until_a_rendered_picture(lambda: screenshot(saver.window), pictures, "/s", 20)
+                print(f"/s: the screen equals swirl-render's picture after {steps} steps, 0 pixels differ")
+                if OUTPUT:
+                    shot.save(os.path.join(OUTPUT, "wine-saver-full-screen.png"))
             server.chord(key)
             with labelled(f"{args} then {key}"):
                 ends_with_status_0(saver)
@@ -178,10 +169,7 @@ def case_shipped_in_the_zip(server, wine):
         check("swirl.scr" in archive.namelist(), f"the zip holds {archive.namelist()}")
         with open(SCR, "rb") as built:
             check(archive.read("swirl.scr") == built.read(), "the zip's swirl.scr is not the one built")
-    subsystem, dlls = pe_header(SCR)
-    check(subsystem == WINDOWS_GUI, f"subsystem {subsystem}: not a windowed program (2)")
-    foreign = sorted(name for name in dlls if name.lower() not in WINDOWS_DLLS)
-    check(not foreign, f"imports DLLs that Windows does not have: {foreign}")
+    check_windows_program(SCR)
     # Windows lists a saver by string 1 of its resources, by its file name without one.
     resources = subprocess.run(["x86_64-w64-mingw32-windres", "-i", SCR, "-O", "rc"], capture_output=True, text=True,
                                timeout=60)
@@ -195,18 +183,8 @@ def wine_in_x_server(arguments, options):
     global SCR, HOST, OUTPUT
     SCR, HOST, template = os.path.abspath(arguments[0]), os.path.abspath(arguments[1]), arguments[2]
     OUTPUT = output_folder(arguments, 3)
-    if not options.get("display", True):
-        yield (None, None)
-        return
-    server = XServer()
-    try:
-        wine = Wine(server, template)
-        try:
-            yield (server, wine)
-        finally:
-            wine.close()
-    finally:
-        server.close()
+    with wine_for_the_case(options, template) as given:
+        yield given
 
 
 if __name__ == "__main__":

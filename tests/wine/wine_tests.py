@@ -4,7 +4,7 @@ tests drive the Linux build: real key events, close requests and screenshots.
 
     python3 wine_tests.py --list                      the cases, for CMake
     python3 wine_tests.py --make-prefix DIR           a fresh Wine prefix, the cases' template
-    python3 wine_tests.py SWIRL_EXE CASE TEMPLATE [OUTPUT_DIR]
+    python3 wine_tests.py SWIRL_EXE WINDOW_PROBE CASE TEMPLATE [OUTPUT_DIR]
 
 Each case runs in a copy of the template prefix of its own, with its own wineserver, and ends
 what it started: the demo and Xvfb by their pid, the wineserver of its prefix by `wineserver -k`.
@@ -22,12 +22,13 @@ import time
 from Xlib import X, protocol
 from Xlib.ext import xtest
 
-from harness.cases import Cases, Skip, cannot_run, output_folder
+from harness.cases import Cases, Skip, cannot_run, output_folder, program
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
-from harness.png_pixels import read_png, write_png
+from harness.png_pixels import read_png, save_png
 from harness.xharness import Demo, TestFailure, XServer, check, labelled, type_row
 
 EXE = None
+PROBE = None
 OUTPUT = None
 # @wine_test() declares a case; with display=False it gets no X server and no Wine prefix.
 wine_test = Cases()
@@ -47,10 +48,7 @@ ENDING = 2.5
 
 def tool(name):
     """A program of Wine's, found on PATH: a case without it cannot run."""
-    path = shutil.which(name)
-    if path is None:
-        raise Skip(f"{name} is not installed (Debian: wine and wine64)")
-    return path
+    return program(name, "wine and wine64")
 
 
 def wine_environment(server, prefix):
@@ -116,14 +114,10 @@ class Wine:
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def ends_with_status_0(demo, timeout=10.0):
-    status = demo.wait_exit(timeout)
+def ends_with_status_0(demo):
+    """Status 0 only: Wine writes lines of its own to stderr."""
+    status = demo.wait_exit()
     check(status == 0, f"exit status {status}: {demo.stderr()}")
-
-
-def save(name, rows):
-    if OUTPUT:
-        write_png(os.path.join(OUTPUT, name + ".png"), rows)
 
 
 def pe_header(path):
@@ -161,13 +155,18 @@ def pe_header(path):
     return subsystem, names
 
 
-@wine_test(display=False)
-def case_pe_header(_server, _wine):
-    subsystem, dlls = pe_header(EXE)
+def check_windows_program(path):
+    """A windowed 64-bit program that imports only what Windows itself has."""
+    subsystem, dlls = pe_header(path)
     check(subsystem == WINDOWS_GUI, f"subsystem {subsystem}: not a windowed program (2)")
     check(dlls, "imports nothing: not a Windows program")
     foreign = sorted(name for name in dlls if name.lower() not in WINDOWS_DLLS)
     check(not foreign, f"imports DLLs that Windows does not have: {foreign}")
+
+
+@wine_test(display=False)
+def case_pe_header(_server, _wine):
+    check_windows_program(EXE)
 
 
 @wine_test()
@@ -328,15 +327,11 @@ WS_MAXIMIZEBOX, WS_THICKFRAME = 0x10000, 0x40000
 
 
 class WindowProbe:
-    """tests/wine/window_probe.c, built for Windows here and run beside the demo (in Wine's own
-    desktop, when one is named): the window's style and size, its maximise box, SC_MAXIMIZE."""
+    """tests/wine/window_probe.c, cross-built by CMake (PROBE) and run beside the demo (in Wine's
+    own desktop, when one is named): the window's style and size, its maximise box, SC_MAXIMIZE."""
 
     def __init__(self, wine, desktop=None):
-        compiler = tool("x86_64-w64-mingw32-gcc")
-        self.exe = os.path.join(wine.folder, "window_probe.exe")
-        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_probe.c")
-        subprocess.run([compiler, "-O1", "-o", self.exe, source], check=True, timeout=60)
-        self.wine, self.desktop = wine, desktop
+        self.exe, self.wine, self.desktop = PROBE, wine, desktop
 
     def run(self, *args):
         desktop = ["explorer", f"/desktop={self.desktop}"] if self.desktop else []
@@ -466,7 +461,7 @@ def case_window_shows_the_page(server, wine):
         shots.append((taken, demo.screenshot()))
     server.chord("q")
     ends_with_status_0(demo)
-    save("wine-screenshot", shots[0][1])
+    save_png(OUTPUT, "wine-screenshot", shots[0][1])
     with RenderedSteps() as rendered:
         matches = [(taken, *closest_step(rows, rendered, 1600)) for taken, rows in shots]
     for taken, steps, difference in matches:
@@ -499,11 +494,10 @@ def make_prefix(folder):
 
 
 @contextlib.contextmanager
-def wine_in_x_server(arguments, options):
-    """SWIRL_EXE TEMPLATE [OUTPUT_DIR]: the program, the prefix to copy, where failures' screenshots go."""
-    global EXE, OUTPUT
-    EXE, template = os.path.abspath(arguments[0]), arguments[1]
-    OUTPUT = output_folder(arguments, 2)
+def wine_for_the_case(options, template):
+    """(server, wine): an Xvfb of the case's own, with the keyboard layout its options name, and a
+    copy of the template prefix, both ended, and the copy removed, after the case; (None, None)
+    for a case declared with display=False."""
     if not options.get("display", True):
         yield (None, None)
         return
@@ -512,12 +506,23 @@ def wine_in_x_server(arguments, options):
             server.set_layout(options["layout"])  # before Wine starts: it reads the layout once
         wine = Wine(server, template)
         try:
-            yield (server, wine)
+            yield server, wine
         finally:
             wine.close()
+
+
+@contextlib.contextmanager
+def wine_in_x_server(arguments, options):
+    """SWIRL_EXE WINDOW_PROBE TEMPLATE [OUTPUT_DIR]: the program, the window probe, the prefix to copy,
+    where failures' screenshots go."""
+    global EXE, PROBE, OUTPUT
+    EXE, PROBE, template = os.path.abspath(arguments[0]), os.path.abspath(arguments[1]), arguments[2]
+    OUTPUT = output_folder(arguments, 3)
+    with wine_for_the_case(options, template) as given:
+        yield given
 
 
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--make-prefix"]:
         sys.exit(make_prefix(sys.argv[2]))
-    sys.exit(wine_test.main("SWIRL_EXE CASE TEMPLATE [OUTPUT_DIR]", wine_in_x_server))
+    sys.exit(wine_test.main("SWIRL_EXE WINDOW_PROBE CASE TEMPLATE [OUTPUT_DIR]", wine_in_x_server))
