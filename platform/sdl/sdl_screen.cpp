@@ -116,6 +116,7 @@ bool openScreen() {
         return false;
     }
     openWakeUp(k.eventWait);
+    keepOffSessionBus();
     prepareWaylandEnvironment();
     // A stop signal ends the demo as a close request would, at its next step (see pollKey).
     catchStopSignals(k.eventWait.wakeWrite);

@@ -16,12 +16,14 @@ import time
 
 from Xlib import X, protocol
 
-from harness.cases import Cases, output_folder
+from harness.cases import Cases, Skip, output_folder, program
+from harness.own_pid_namespace import command_in_namespace, outcome, pid_namespace
 from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle,
                                    whole_pixels)
 from harness.png_pixels import read_png, save_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
-                              ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
+                              ends_with_one_line, ends_with_status_0, find_mapped_window, labelled, type_row,
+                              without_display)
 
 BINARY = None
 OUTPUT = None
@@ -174,6 +176,37 @@ def case_writes_nothing(server):
         check(not written, f"the demo wrote {written}")
     finally:
         shutil.rmtree(home)
+
+
+@window_test()
+def case_starts_no_session_bus(server):
+    """With dbus-launch there and no session bus set, as under cron, CI or ssh, the demo starts
+    no bus: it writes nothing into HOME, leaves nothing running in a PID namespace of its own, and
+    starts at once where HOME cannot be written (an autolaunch would wait 3 s there)."""
+    program("dbus-launch", "dbus-x11")
+    namespace = pid_namespace()
+    if namespace is None:
+        raise Skip("cannot make a PID namespace here")
+    with tempfile.TemporaryDirectory() as home:
+        for what, given_home in (("an empty HOME", home), ("an unwritable HOME", "/nonexistent")):
+            # A server of the row's own: a bus started for an earlier one would be found through it.
+            with XServer() as own, labelled(what):
+                env = own.env(HOME=given_home)
+                for variable in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+                    env.pop(variable, None)
+                run = subprocess.Popen(command_in_namespace(namespace, [BINARY]), env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                own.processes.append(run)
+                window = own.wait_for(lambda: run.poll() is None and find_mapped_window(own.root, lambda w: w.get_wm_name() == "swirl"),
+                                      f"no window appeared: {run.poll()}", timeout=PROMPTLY)
+                own.x.set_input_focus(window, X.RevertToParent, X.CurrentTime)
+                own.chord("q")
+                out, err = run.communicate(timeout=PROMPTLY)
+                status, left = outcome(out)
+                check(status == "0" and err == "", f"exit status {status}: {err!r}")
+                check(not left, f"left running: {left}")
+        written = [os.path.join(d, f) for d, folders, files in os.walk(home) for f in files + folders]
+        check(not written, f"the demo wrote {written}")
 
 
 def first_refreshed_picture(demo):
