@@ -5,17 +5,15 @@ offers there, and through the compositor's XWayland with SDL's X11 framebuffer; 
 and in full screen (1280 × 800). CPU of the window thread and of the whole process, as a share
 of one core, and as a ratio to XWayland's.
 
-python3 wayland_cost.py SWIRL_BINARY [SECONDS]
+PYTHONPATH=tests:tests/wayland python3 wayland_cost.py SWIRL_BINARY [SECONDS]
 """
 
 import os
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "..", "tests"), os.path.join(HERE, "..", "tests", "wayland")]
-from compositor import Compositor, Demo  # noqa: E402
-from harness.xharness import thread_run_ns  # noqa: E402
+from compositor import Compositor, Demo
+from harness.xharness import thread_run_ns
 
 # (name, through XWayland, environment): SDL_FRAMEBUFFER_ACCELERATION names the renderer SDL
 # puts behind the window surface; LP_NUM_THREADS=0 has llvmpipe draw on the calling thread.

@@ -17,6 +17,7 @@ import tempfile
 
 from harness.cases import SKIPPED, cannot_run
 from harness.own_pid_namespace import command_in_namespace, outcome, pid_namespace
+from harness.programs_on_path import path_without
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FAILED = 1
@@ -31,21 +32,6 @@ ROWS = [
     ("an openbox that fails", {"openbox": "false"}, ["window_tests.py", "SWIRL", "signals_end_it"], False, FAILED,
      (("Xvfb", "xvfb"),)),
 ]
-
-def path_without(folder, changes):
-    """A folder of links to every program on PATH, but those hidden (None) or replaced."""
-    for directory in os.environ.get("PATH", "").split(os.pathsep):
-        if not os.path.isdir(directory):
-            continue
-        for name in os.listdir(directory):
-            link = os.path.join(folder, name)
-            if name not in changes and not os.path.lexists(link):
-                os.symlink(os.path.join(directory, name), link)
-    for name, replacement in changes.items():
-        if replacement:
-            os.symlink(shutil.which(replacement), os.path.join(folder, name))
-    return folder
-
 
 def main():
     swirl, kit_test = sys.argv[1], sys.argv[2]
