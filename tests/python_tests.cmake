@@ -45,10 +45,10 @@ function(swirl_skipped_test name label why)
   set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_REGULAR_EXPRESSION "SKIPPED:")
 endfunction()
 
-# Without a python3 that has Xlib and PIL, the tests labelled LABEL are one test that says why.
+# Without a python3 that has Xlib, PIL and numpy, the tests labelled LABEL are one test that says why.
 # The caller returns after it.
 function(swirl_no_x_python_test label)
-  swirl_skipped_test(${label}.cases ${label} "no python3 has Xlib and PIL (Debian: python3-xlib, python3-pil)")
+  swirl_skipped_test(${label}.cases ${label} "no python3 has Xlib, PIL and numpy (Debian: python3-xlib, python3-pil, python3-numpy)")
 endfunction()
 
 # One CTest test PREFIX.CASE for each case SCRIPT declares, run as

@@ -19,7 +19,7 @@ import tempfile
 import time
 
 from harness.cases import program
-from harness.png_pixels import read_png
+from harness.png_pixels import read_rgb_png
 from harness.xharness import DemoProcess, TestFailure, check, wait_for, without_display
 
 NOBODY = 65534
@@ -136,14 +136,14 @@ class Compositor:
         return found
 
     def screenshot(self, x, y, width, height):
-        """The output's pixels in that rectangle, as rows of (r, g, b), through grim."""
+        """The output's pixels in that rectangle, as a numpy array of (r, g, b) bytes, through grim."""
         shot = os.path.join(self.runtime, "shot.png")
         subprocess.run([*as_client(), "grim", "-g", f"{x},{y} {width}x{height}", shot], env=self.env(), check=True,
                        timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        *size, rows = read_png(shot)
+        pixels = read_rgb_png(shot)
         os.remove(shot)
-        check(tuple(size) == (width, height), f"grim gave {tuple(size)}, not {(width, height)}")
-        return rows
+        check(pixels.shape[:2] == (height, width), f"grim gave {pixels.shape[1::-1]}, not {(width, height)}")
+        return pixels
 
     def kill(self):
         """The compositor goes away at once, as a crash would take it (SIGKILL to its group)."""

@@ -18,8 +18,10 @@ from Xlib import X, protocol
 
 from harness.cases import Cases, Skip, output_folder, program
 from harness.own_pid_namespace import command_in_namespace, outcome, pid_namespace
-from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle,
-                                   whole_pixels)
+import numpy
+
+from harness.picture_match import (BLACK, RAMP_BACKGROUND, RenderedSteps, background, closest_step, colour_count,
+                                   equals_a_rendered_cycle, is_all, whole_pixels)
 from harness.png_pixels import read_png, save_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
                               ends_with_one_line, ends_with_status_0, find_mapped_window, labelled, type_row,
@@ -107,11 +109,11 @@ def case_alt_enter_switches_full_screen(server):
     rows = demo.screenshot()
     save_png(OUTPUT, "full-screen", rows)
     # 1280 × 1024 fits the picture 4 times: 1280 × 800, centred, black above and below.
-    check(all(p == (0, 0, 0) for p in rows[111]) and all(p == (0, 0, 0) for p in rows[912]), "no black band around")
-    picture = [row for row in rows[112:912]]
-    check(all(picture[y][x] == picture[y - y % 4][x - x % 4] for y in range(0, 800, 7) for x in range(0, 1280, 5)),
-          "the picture is not scaled by whole pixels")
-    check(len({p for row in picture for p in row}) > 3, "the full screen shows no picture")
+    check(is_all(rows[111], BLACK) and is_all(rows[912], BLACK), "no black band around")
+    picture = rows[112:912]
+    ys, xs = numpy.arange(0, 800, 7)[:, None], numpy.arange(0, 1280, 5)[None, :]
+    check(numpy.array_equal(picture[ys, xs], picture[ys - ys % 4, xs - xs % 4]), "the picture is not scaled by whole pixels")
+    check(colour_count(picture) > 3, "the full screen shows no picture")
     server.chord("Alt_L", "Return")
     server.wait_for(lambda: demo.size() == (320, 200) and "_NET_WM_STATE_FULLSCREEN" not in demo.wm_state(),
                     f"did not return to the window: {demo.size()}", timeout=PROMPTLY)
@@ -211,8 +213,8 @@ def case_starts_no_session_bus(server):
 
 def first_refreshed_picture(demo):
     """The window shows the default palette's black only until the first refresh after start-up."""
-    return demo.server.wait_for(lambda: (lambda rows: background(rows) != (0, 0, 0) and rows)(demo.screenshot()),
-                                "the window stayed black", timeout=PROMPTLY)
+    return demo.server.wait_for(lambda: (lambda shot: [shot] if background(shot) != BLACK else None)(demo.screenshot()),
+                                "the window stayed black", timeout=PROMPTLY)[0]
 
 
 @window_test()
@@ -223,9 +225,9 @@ def case_first_picture(server):
     server.chord("q")
     ends_with_status_0(demo)
     check(background(rows) == RAMP_BACKGROUND, f"background {background(rows)}")
-    drawn = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != RAMP_BACKGROUND]
-    check(drawn, "nothing drawn")
-    check(any(x < 160 and y < 100 for x, y in drawn), "nothing drawn in the top-left quarter")
+    drawn = (rows != numpy.array(RAMP_BACKGROUND, dtype=numpy.uint8)).any(axis=2)
+    check(drawn.any(), "nothing drawn")
+    check(drawn[:100, :160].any(), "nothing drawn in the top-left quarter")
 
 
 @window_test()
@@ -236,7 +238,7 @@ def case_palette_drifts(server):
     must come in the course's order, not one after another."""
     with RenderedSteps() as rendered:
         # Mid-level, from before the first rebuild (step 33 768) to well past what 6 s can reach.
-        course = [palette[0] for _, palette, _ in rendered.pictures(33268, 1000, 160)]
+        course = [tuple(int(c) for c in palette[0]) for _, palette, _ in rendered.pictures(33268, 1000, 160)]
     check(course[:2] == [RAMP_BACKGROUND, FIRST_REBUILD], f"the rendered course begins {course[:2]}")
     demo = started(server)
     first_refreshed_picture(demo)
@@ -730,7 +732,7 @@ def case_full_screen_stays_exact_after_many_refreshes(server):
     server.wait_for(lambda: demo.size() == (1280, 1024), f"no full screen: {demo.size()}", timeout=PROMPTLY)
 
     def picture_of(rows):
-        check(all(p == (0, 0, 0) for y in (*range(0, 112), *range(912, 1024)) for p in rows[y]), "the band around is not black")
+        check(is_all(rows[:112], BLACK) and is_all(rows[912:], BLACK), "the band around is not black")
         return whole_pixels(rows[112:912], 4)
 
     matches_after_refreshes(demo, picture_of, pictures, 1.2, "full-screen-early")

@@ -23,9 +23,9 @@ from Xlib import X, protocol
 from Xlib.ext import xtest
 
 from harness.cases import Cases, Skip, cannot_run, output_folder, program
-from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
+from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, matching_step
 from harness.png_pixels import read_png, save_png
-from harness.xharness import Demo, TestFailure, XServer, check, labelled, type_row
+from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, labelled, type_row
 
 EXE = None
 PROBE = None
@@ -69,6 +69,7 @@ class WineDemo(Demo):
 
     def __init__(self, server, exe, env, log, args=()):
         self.server, self.window, self.log = server, None, log
+        self.started = time.monotonic()
         with open(log, "wb") as errors:
             self.process = subprocess.Popen([tool("wine"), exe, *args], env=env, stdout=subprocess.DEVNULL, stderr=errors)
         server.processes.append(self.process)
@@ -450,25 +451,35 @@ def case_key_held_after_the_window_appears(server, wine):
 
 @wine_test()
 def case_window_shows_the_page(server, wine):
-    """Screenshots a few seconds in equal swirl-render's picture at some step, to the pixel."""
-    demo = wine.run()
-    server.wait_for(lambda: background(demo.screenshot()) == RAMP_BACKGROUND, "the window shows no picture",
-                    timeout=10)
-    shots = []
-    for _ in range(3):
-        time.sleep(1.0)
-        taken = time.monotonic()
-        shots.append((taken, demo.screenshot()))
-    server.chord("q")
-    ends_with_status_0(demo)
-    save_png(OUTPUT, "wine-screenshot", shots[0][1])
+    """Screenshots a second or more in come to equal swirl-render's picture at some step, to the
+    pixel, within the one generous bound: a refresh may land between two lines of one step. Two
+    exact ones a second apart give the cycle rate under Wine, a figure printed, not asserted."""
     with RenderedSteps() as rendered:
-        matches = [(taken, *closest_step(rows, rendered, 1600)) for taken, rows in shots]
-    for taken, steps, difference in matches:
-        print(f"at {taken - shots[0][0]:.2f} s the screenshot matches step {steps} but for {difference} pixels")
-    exact = [(taken, steps) for taken, steps, difference in matches if difference == 0]
-    # A refresh may land between two lines of one step: one of three pictures is enough.
-    check(exact, f"no screenshot matches a rendered step exactly: {matches}")
+        cycles = rendered.pictures(120, 120, 1600)
+        demo = wine.run()
+        server.wait_for(lambda: background(demo.screenshot()) == RAMP_BACKGROUND, "the window shows no picture",
+                        timeout=10)
+        time.sleep(1.0)
+        exact, looks = [], []
+        deadline = time.monotonic() + PROMPTLY
+        while len(exact) < 2 and time.monotonic() < deadline:
+            if exact:
+                time.sleep(max(0.0, exact[0][0] + 1.0 - time.monotonic()))
+            taken, shot = time.monotonic(), demo.screenshot()
+            steps = matching_step(shot, cycles)
+            difference = 0
+            if steps is None:  # no cycle's end: any step of the cycles about it
+                steps, difference = closest_step(shot, rendered, 1600)
+            looks.append((taken - demo.started, steps, difference))
+            if difference == 0:
+                exact.append((taken, steps))
+            else:
+                save_png(OUTPUT, "wine-screenshot", shot)
+        server.chord("q")
+        ends_with_status_0(demo)
+    for at, steps, difference in looks:
+        print(f"at {at:.2f} s the screenshot matches step {steps} but for {difference} pixels")
+    check(exact, f"no screenshot matches a rendered step exactly: {looks}")
     if len(exact) >= 2:
         (first_time, first_steps), (last_time, last_steps) = exact[0], exact[-1]
         print(f"cycles per second under Wine: {(last_steps - first_steps) / 120 / (last_time - first_time):.1f}")
