@@ -6,8 +6,9 @@ tests drive the Linux build: real key events, close requests and screenshots.
     python3 wine_tests.py --make-prefix DIR           a fresh Wine prefix, the cases' template
     python3 wine_tests.py SWIRL_EXE WINDOW_PROBE CASE TEMPLATE [OUTPUT_DIR]
 
-Each case runs in a copy of the template prefix of its own, with its own wineserver, and ends
-what it started: the demo and Xvfb by their pid, the wineserver of its prefix by `wineserver -k`.
+Each case runs in a prefix of its own, an overlay on the template in a mount namespace of its own
+(only what Wine writes is kept, beside the case), with its own wineserver, and ends what it
+started: the demo and Xvfb by their pid, the wineserver of its prefix by `wineserver -k`.
 """
 
 import contextlib
@@ -23,6 +24,7 @@ from Xlib import X, protocol
 from Xlib.ext import xtest
 
 from harness.cases import Cases, Skip, cannot_run, output_folder, program
+from harness.own_mounts import overlay, private_mount_namespace
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, matching_step
 from harness.png_pixels import read_png, save_png
 from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, labelled, type_row
@@ -80,15 +82,30 @@ class WineDemo(Demo):
 
 
 class Wine:
-    """A copy of the template prefix for one case, in a folder that goes with it."""
+    """The template prefix for one case: in a mount namespace of the case's own, an overlay
+    that shows the template, which stays as it is, and keeps only what Wine writes, in a folder
+    that goes with the case. Where no namespace can be made, a copy of the template."""
 
     def __init__(self, server, template):
-        tool("wine")  # before the copy: without Wine there is no prefix to copy either
+        tool("wine")  # before the prefix: without Wine there is nothing to run in it
         self.server = server
         self.folder = tempfile.mkdtemp(prefix="swirl-wine-")
         self.prefix = os.path.join(self.folder, "prefix")
         self.runs = 0
-        subprocess.run(["cp", "-a", template, self.prefix], check=True)
+        writes = os.path.join(self.folder, "writes")
+        os.makedirs(writes)
+        self.mounts = []
+        if not private_mount_namespace():
+            failed = "cannot make a mount namespace here"
+        else:  # what Wine writes on the case's folder; where it cannot be an overlay's upper layer, on a tmpfs
+            failed = overlay(template, writes, self.prefix)
+            if failed:
+                failed = overlay(template, writes, self.prefix, on_tmpfs=True)
+                self.mounts = [writes] if not failed else []
+            self.mounts = [] if failed else [self.prefix, *self.mounts]
+        if failed:
+            print(f"the prefix is a copy of the template ({failed})")
+            subprocess.run(["cp", "-a", template, self.prefix], check=True)
 
     def env(self):
         return wine_environment(self.server, self.prefix)
@@ -112,6 +129,8 @@ class Wine:
         try:
             end_wineserver(self.env())
         finally:
+            for mount in self.mounts:  # the overlay first: the template below it stays
+                subprocess.run(["umount", mount], check=False)
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
