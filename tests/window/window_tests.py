@@ -16,12 +16,13 @@ import time
 
 from Xlib import X, protocol
 
+from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder, program
 from harness.own_pid_namespace import command_in_namespace, outcome, pid_namespace
 import numpy
 
-from harness.picture_match import (BLACK, RAMP_BACKGROUND, RenderedSteps, background, closest_step, colour_count,
-                                   equals_a_rendered_cycle, is_all, whole_pixels)
+from harness.picture_match import (BLACK, RAMP_BACKGROUND, RenderedSteps, background, closest_step, colour_count, is_all,
+                                   whole_pixels)
 from harness.png_pixels import read_png, save_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
                               ends_with_one_line, ends_with_status_0, find_mapped_window, labelled, type_row,
@@ -43,18 +44,6 @@ def started(server, *args, **kwargs):
 
 
 @window_test()
-def case_window_appears(server):
-    demo = started(server)
-    check(demo.title() == "swirl", f"title {demo.title()!r}")
-    check(demo.size() == (320, 200), f"client area {demo.size()}")
-    hints = demo.window.get_wm_normal_hints()
-    check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (320, 200, 320, 200),
-          f"size hints allow resizing: {hints}")
-    server.chord("a")
-    ends_with_status_0(demo)
-
-
-@window_test()
 def case_title_from_file_name(server):
     folder = tempfile.mkdtemp()
     try:
@@ -69,34 +58,6 @@ def case_title_from_file_name(server):
             ends_with_status_0(demo)
     finally:
         shutil.rmtree(folder)
-
-
-@window_test()
-def case_keys_end_it(server):
-    for key in (["a"], ["Escape"], ["Return"], ["F1"], ["Up"], ["shift", "a"], ["Control_L", "c"], ["BackSpace"], ["Tab"]):
-        key = ["Shift_L" if k == "shift" else k for k in key]
-        demo = started(server)
-        server.chord(*key)
-        with labelled("+".join(key)):
-            ends_with_status_0(demo)
-
-
-@window_test()
-def case_close_request_ends_it(server):
-    demo = started(server)
-    demo.send_close_request()
-    ends_with_status_0(demo)
-
-
-@window_test()
-def case_keys_that_do_not_end_it(server):
-    demo = started(server)
-    for chord in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Caps_Lock"], ["Caps_Lock"], ["Num_Lock"], ["Num_Lock"],
-                  ["F10"], ["Alt_L", "a"], ["Alt_L", "F4"], ["Alt_L", "Return"], ["Alt_L", "Return"]):
-        server.chord(*chord)
-        check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
-    server.chord("q")
-    ends_with_status_0(demo)
 
 
 @window_test(window_manager=True)
@@ -260,38 +221,6 @@ def case_palette_drifts(server):
 
 
 @window_test()
-def case_x_server_dies(server):
-    demo = started(server)
-    check(demo.stays_running(0.3), "the demo ended early")
-    xvfb = server.processes[0]
-    killed = time.monotonic()
-    xvfb.terminate()  # the server ends and drops its clients, as when a session ends
-    xvfb.wait()
-    status = demo.wait_exit()
-    message = demo.stderr()
-    check(status == 1, f"exit status {status} after the X server died: {message!r}")
-    check(message == f"swirl: lost the connection to the display {server.name}\n", f"message {message!r}")
-    print(f"noticed {time.monotonic() - killed:.2f} s after the server died")
-
-
-@window_test(window_manager=True)
-def case_signals_end_it(server):
-    for name in ("SIGTERM", "SIGINT", "SIGHUP"):
-        demo = started(server)
-        server.chord("Alt_L", "Return")
-        server.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in demo.wm_state(), "no full screen", timeout=PROMPTLY)
-        sent = time.monotonic()
-        demo.process.send_signal(getattr(signal, name))
-        with labelled(name):
-            ends_with_status_0(demo)
-        print(f"{name}: ended {time.monotonic() - sent:.2f} s after the signal")
-        # Nothing of the demo is left on the screen, full screen or not.
-        root_children = server.root.query_tree().children
-        check(all(w.get_attributes().map_state != 2 or w.get_geometry().width < 1280 for w in root_children
-                  if w.get_wm_name() == "swirl"), f"{name}: a full-screen window is left")
-
-
-@window_test()
 def case_hang_up_under_nohup_goes_on(server):
     """Started under nohup, the demo outlives its terminal: a SIGHUP ignored from the start stays so."""
     demo = Demo(server, shutil.which("nohup"), [BINARY])
@@ -334,19 +263,6 @@ def case_window_shows_the_page(server):
         steps, difference = closest_step(shot, rendered, 1200)
     print(f"the screenshot matches step {steps} but for {difference} pixels")
     check(difference <= 6, f"the closest rendered step, {steps}, differs in {difference} pixels")
-
-
-@window_test()
-def case_window_icon(server):
-    """The window carries the program's own 48 x 48 icon, built in: the same pixels as the icon file."""
-    demo = started(server)
-    images = demo.icon_images()
-    server.chord("q")
-    ends_with_status_0(demo)
-    check(list(images) == [(48, 48)], f"_NET_WM_ICON holds {sorted(images)}")
-    _, _, rows = read_png(os.environ["SWIRL_ICON_48"])
-    check(images[(48, 48)] == [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row],
-          "the window's icon is not the 48 x 48 icon file")
 
 
 # ---- the display going wrong: every fault ends the demo at once, with one line and status 1
@@ -700,45 +616,82 @@ def case_maximise_request_goes_full_screen(server):
     ends_with_status_0(demo)
 
 
-def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
-    """Waits until `wait_until` s after the demo started, then the shown picture must equal a
-    rendered cycle exactly."""
-    equals_a_rendered_cycle(lambda: picture_of(demo.screenshot()), pictures, demo.started_at, wait_until, name, OUTPUT)
+# ---- the window contract (harness/window_contract.py) on X11
+
+class X11(contract.Backend):
+    """The demo in the case's Xvfb, keys through XTEST; full screen needs a window manager."""
+
+    name = "x11"
+    options = {"signals_end_it": {"window_manager": True}, "full_screen_stays_exact": {"window_manager": True}}
+
+    def __init__(self, server):
+        self.server, self.output = server, OUTPUT
+
+    def start(self, alone=False):
+        demo = started(self.server)
+        demo.started_at = time.monotonic()
+        return demo
+
+    def chord(self, *keys):
+        self.server.chord(*keys)
+
+    def ends(self, demo):
+        ends_with_status_0(demo)
+
+    def check_window(self, demo):
+        check(demo.title() == "swirl", f"title {demo.title()!r}")
+        check(demo.size() == (320, 200), f"client area {demo.size()}")
+        hints = demo.window.get_wm_normal_hints()
+        check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (320, 200, 320, 200),
+              f"size hints allow resizing: {hints}")
+
+    def check_icon(self, demo):
+        """The program's own 48 x 48 icon, built in: the same pixels as the icon file."""
+        images = demo.icon_images()
+
+        def checking():
+            check(list(images) == [(48, 48)], f"_NET_WM_ICON holds {sorted(images)}")
+            _, _, rows = read_png(os.environ["SWIRL_ICON_48"])
+            check(images[(48, 48)] == [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row],
+                  "the window's icon is not the 48 x 48 icon file")
+        return checking
+
+    def close_request(self, demo):
+        demo.send_close_request()
+
+    def wait_until_full_screen(self, demo, on):
+        size = (1280, 1024) if on else (320, 200)
+        self.server.wait_for(lambda: demo.size() == size and ("_NET_WM_STATE_FULLSCREEN" in demo.wm_state()) == on,
+                             f"{'no full screen' if on else 'did not return to the window'}: {demo.size()} {demo.wm_state()}")
+
+    def shown_picture(self, demo, full):
+        if not full:
+            return demo.screenshot
+
+        def picture():
+            # 1280 × 1024 fits the picture 4 times: 1280 × 800, centred, black above and below.
+            shot = demo.screenshot()
+            check(is_all(shot[:112], BLACK) and is_all(shot[912:], BLACK), "the band around is not black")
+            return whole_pixels(shot[112:912], 4)
+        return picture
+
+    def after_signal(self, demo, name):
+        # Nothing of the demo is left on the screen, full screen or not.
+        root_children = self.server.root.query_tree().children
+        check(all(w.get_attributes().map_state != 2 or w.get_geometry().width < 1280 for w in root_children
+                  if w.get_wm_name() == "swirl"), "a full-screen window is left")
+
+    def lose_display(self, demo):
+        xvfb = self.server.processes[0]
+        xvfb.terminate()  # the server ends and drops its clients, as when a session ends
+        xvfb.wait()
+        return self.server.name
+
+    def check_loss_line(self, demo, line):
+        check(line == f"swirl: lost the connection to the display {self.server.name}\n", f"message {line!r}")
 
 
-@window_test()
-def case_window_stays_exact_after_many_refreshes(server):
-    """Refreshes repaint only what changed: after a hundred of them, before the first palette
-    rebuild, and after many rebuilds, the window equals the rendered page in every pixel."""
-    with RenderedSteps() as rendered:
-        pictures = rendered.pictures(120, 120, 1200)
-    demo = started(server)
-    demo.started_at = time.monotonic()
-    matches_after_refreshes(demo, lambda rows: rows, pictures, 1.1, "window-early")
-    matches_after_refreshes(demo, lambda rows: rows, pictures, 3.0, "window-later")
-    server.chord("q")
-    ends_with_status_0(demo)
-
-
-@window_test(window_manager=True)
-def case_full_screen_stays_exact_after_many_refreshes(server):
-    """The same in full screen at 1280 × 1024: each screen pixel a 4 × 4 square of its colour,
-    black around, and the picture pixel for pixel the rendered page."""
-    with RenderedSteps() as rendered:
-        pictures = rendered.pictures(120, 120, 1200)
-    demo = started(server)
-    demo.started_at = time.monotonic()
-    server.chord("Alt_L", "Return")
-    server.wait_for(lambda: demo.size() == (1280, 1024), f"no full screen: {demo.size()}", timeout=PROMPTLY)
-
-    def picture_of(rows):
-        check(is_all(rows[:112], BLACK) and is_all(rows[912:], BLACK), "the band around is not black")
-        return whole_pixels(rows[112:912], 4)
-
-    matches_after_refreshes(demo, picture_of, pictures, 1.2, "full-screen-early")
-    matches_after_refreshes(demo, picture_of, pictures, 3.5, "full-screen-later")
-    server.chord("q")
-    ends_with_status_0(demo)
+contract.declare(window_test, X11)
 
 
 @contextlib.contextmanager
