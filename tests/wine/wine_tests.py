@@ -23,11 +23,12 @@ import time
 from Xlib import X, protocol
 from Xlib.ext import xtest
 
+from harness import window_contract as contract
 from harness.cases import Cases, Skip, cannot_run, output_folder, program
 from harness.own_mounts import overlay, private_mount_namespace
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, matching_step
 from harness.png_pixels import read_png, save_png
-from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, labelled, type_row
+from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, type_row
 
 EXE = None
 PROBE = None
@@ -190,65 +191,10 @@ def case_pe_header(_server, _wine):
 
 
 @wine_test()
-def case_window_appears(server, wine):
-    demo = wine.run(wine.copy_alone("swirl.exe"))
-    check(demo.title() == "swirl", f"title {demo.title()!r}")
-    check(demo.size() == (320, 200), f"client area {demo.size()}")
-    server.chord("a")
-    ends_with_status_0(demo)
-
-
-@wine_test()
-def case_window_icon(server, wine):
-    """The window carries the program's own icon, which Windows scales to 32 x 32 for it; with
-    none, Wine would show its own, partly transparent."""
-    demo = wine.run()
-    images = demo.icon_images()
-    server.chord("q")
-    ends_with_status_0(demo)
-    check((32, 32) in images, f"_NET_WM_ICON holds {sorted(images)}")
-    shown = images[(32, 32)]
-    check(all(pixel >> 24 == 0xFF for pixel in shown), "the icon is not the program's own: parts are transparent")
-    _, _, rows = read_png(os.environ["SWIRL_ICON_32"])
-    expected = [channel for row in rows for pixel in row for channel in pixel]
-    got = [pixel >> shift & 0xFF for pixel in shown for shift in (16, 8, 0)]
-    mean_difference = sum(abs(a - b) for a, b in zip(expected, got)) / len(expected)
-    check(mean_difference < 25, f"the icon differs from the 32 x 32 icon file by {mean_difference:.1f} a channel")
-
-
-@wine_test()
 def case_title_from_file_name(server, wine):
     demo = wine.run(wine.copy_alone("my.demo.exe"))
     check(demo.title() == "my.demo", f"my.demo.exe gave the title {demo.title()!r}")
     server.chord("x")
-    ends_with_status_0(demo)
-
-
-@wine_test()
-def case_keys_end_it(server, wine):
-    for key in (["a"], ["Escape"], ["Return"], ["Control_L", "c"]):
-        demo = wine.run()
-        server.chord(*key)
-        with labelled("+".join(key)):
-            ends_with_status_0(demo)
-
-
-@wine_test()
-def case_close_request_ends_it(server, wine):
-    demo = wine.run()
-    demo.send_close_request()
-    ends_with_status_0(demo)
-
-
-@wine_test()
-def case_keys_that_do_not_end_it(server, wine):
-    demo = wine.run()
-    chords = (["Alt_L", "F4"], ["Alt_L", "a"], ["F10"], ["Shift_L"], ["Alt_L"], ["Alt_L", "F4"])
-    for chord in chords:
-        server.chord(*chord)
-        check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
-    check(demo.stays_running(ENDING), f"one of {chords} ended the demo")
-    server.chord("q")
     ends_with_status_0(demo)
 
 
@@ -502,6 +448,60 @@ def case_window_shows_the_page(server, wine):
     if len(exact) >= 2:
         (first_time, first_steps), (last_time, last_steps) = exact[0], exact[-1]
         print(f"cycles per second under Wine: {(last_steps - first_steps) / 120 / (last_time - first_time):.1f}")
+
+
+# ---- the window contract (harness/window_contract.py) under Wine
+
+class OnWine(contract.Backend):
+    """The demo under Wine in the case's Xvfb, keys through XTEST. Wine takes 2 s to end a
+    program: "still running" means something only after longer than that."""
+
+    name = "wine"
+    ending = ENDING
+    signals = ()
+
+    def __init__(self, server, wine):
+        self.server, self.wine, self.output = server, wine, OUTPUT
+
+    def start(self, alone=False):
+        demo = self.wine.run(self.wine.copy_alone("swirl.exe") if alone else None)
+        demo.started_at = time.monotonic()
+        return demo
+
+    def chord(self, *keys):
+        self.server.chord(*keys)
+
+    def ends(self, demo):
+        ends_with_status_0(demo)
+
+    def check_window(self, demo):
+        check(demo.title() == "swirl", f"title {demo.title()!r}")
+        check(demo.size() == (320, 200), f"client area {demo.size()}")
+
+    def check_icon(self, demo):
+        """The program's own icon, which Windows scales to 32 x 32 for it; with none, Wine would
+        show its own, partly transparent."""
+        images = demo.icon_images()
+
+        def checking():
+            check((32, 32) in images, f"_NET_WM_ICON holds {sorted(images)}")
+            shown = images[(32, 32)]
+            check(all(pixel >> 24 == 0xFF for pixel in shown), "the icon is not the program's own: parts are transparent")
+            _, _, rows = read_png(os.environ["SWIRL_ICON_32"])
+            expected = [channel for row in rows for pixel in row for channel in pixel]
+            got = [pixel >> shift & 0xFF for pixel in shown for shift in (16, 8, 0)]
+            mean_difference = sum(abs(a - b) for a, b in zip(expected, got)) / len(expected)
+            check(mean_difference < 25, f"the icon differs from the 32 x 32 icon file by {mean_difference:.1f} a channel")
+        return checking
+
+    def close_request(self, demo):
+        demo.send_close_request()
+
+
+# Signals reach Wine's loader, not a Windows program; the picture and the display have cases of
+# their own here (window_shows_the_page, the maximise box).
+contract.declare(wine_test, OnWine, leave_out=("signals_end_it", "window_stays_exact", "full_screen_stays_exact",
+                                               "display_lost"))
 
 
 def make_prefix(folder):
