@@ -42,6 +42,8 @@ class Compositor:
     """sway on the headless backend, output 1280 × 800, its own XDG_RUNTIME_DIR. With xwayland
     it starts XWayland at once and knows its DISPLAY."""
 
+    output_size = OUTPUT_SIZE
+
     def __init__(self, xwayland=False):
         needs("sway", "swaymsg", "grim", *(["Xwayland"] if xwayland else []))
         self.processes = []
@@ -134,6 +136,25 @@ class Compositor:
 
         walk(self.message("-t", "get_tree"), False)
         return found
+
+    def demo_window(self, demo):
+        """What the window contract's Wayland adapter asks of any compositor: the demo's window
+        as {title, app_id, x_class, floating, full_screen, content: (x, y, width, height)}, or
+        None while it is not shown."""
+        for node, floating in self.windows():
+            x_class = (node.get("window_properties") or {}).get("class")
+            if node.get("pid") == demo.process.pid or "swirl" in (node.get("app_id"), x_class):
+                if not node.get("visible"):
+                    return None
+                outer, inner = node["rect"], node["window_rect"]
+                return {"title": node.get("name"), "app_id": node.get("app_id"), "x_class": x_class, "floating": floating,
+                        "full_screen": node.get("fullscreen_mode") == 1,
+                        "content": (outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"])}
+        return None
+
+    def close_window(self, demo, on_x=False):
+        """What the window's close button does: the compositor asks the client to close it."""
+        self.message('[class="swirl"] kill' if on_x else '[app_id="swirl"] kill')
 
     def screenshot(self, x, y, width, height):
         """The output's pixels in that rectangle, as a numpy array of (r, g, b) bytes, through grim."""

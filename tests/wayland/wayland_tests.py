@@ -9,15 +9,15 @@ case is about one that comes late): SDL 2.26 crashes on a seat whose keyboard ca
 import contextlib
 import os
 import shutil
-import signal
 import sys
 import time
 
+from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
-from harness.picture_match import RenderedSteps, equals_a_rendered_cycle, whole_pixels
+from harness.picture_match import whole_pixels
 from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
-from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
+from compositor import Compositor, Demo, Keyboard, x_chord
 
 BINARY = None
 KEYBOARD_TOOL = None
@@ -33,20 +33,10 @@ def started(compositor, **env):
     return demo
 
 
-def on_x(compositor):
-    """The demo through XWayland: SDL 2 takes X11 whenever DISPLAY is set."""
-    return started(compositor, DISPLAY=compositor.x_display)
-
-
 def content(node):
     """The window's content rectangle on the output: (x, y, width, height)."""
     outer, inner = node["rect"], node["window_rect"]
     return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
-
-
-def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1):
-    """After `after` s, the screenshot of `area` is swirl-render's picture pixel for pixel."""
-    equals_a_rendered_cycle(lambda: picture_of(compositor.screenshot(*area)), pictures, demo.started_at, after, name, OUTPUT)
 
 
 def floats_at_its_size(demo, what):
@@ -54,36 +44,6 @@ def floats_at_its_size(demo, what):
     check(demo.floating, f"{what}: the window is tiled, not floating")
     check((width, height) == (320, 200), f"{what}: the window is {width} × {height}")
     return x, y, width, height
-
-
-def is_full_screen(compositor, demo):
-    node = [n for n, _ in compositor.windows() if n.get("pid") == demo.node["pid"]]
-    return node and node[0].get("fullscreen_mode") == 1 and content(node[0])[2:] == OUTPUT_SIZE
-
-
-def rendered_cycles():
-    """swirl-render's picture at the end of each of the first 1200 cycles: before the demo starts."""
-    with RenderedSteps() as rendered:
-        return rendered.pictures(120, 120, 1200)
-
-
-def window_and_full_screen_are_exact(compositor, demo, pictures, chord, name):
-    area = floats_at_its_size(demo, name)
-    equals_a_rendered_picture(compositor, demo, area, lambda rows: rows, pictures, f"{name}-window")
-    chord("Alt_L", "Return")
-    wait_for_state(lambda: is_full_screen(compositor, demo), f"{name}: Alt+Enter gave no full screen")
-    # 1280 × 800 is the picture 4 times over, edge to edge.
-    equals_a_rendered_picture(compositor, demo, (0, 0, *OUTPUT_SIZE), lambda rows: whole_pixels(rows, 4), pictures,
-                              f"{name}-full-screen", after=time.monotonic() - demo.started_at + 0.3)
-    chord("Alt_L", "Return")
-    wait_for_state(lambda: not is_full_screen(compositor, demo), f"{name}: Alt+Enter did not return to the window")
-    demo.node, demo.floating = demo.window()
-    floats_at_its_size(demo, f"{name} back from full screen")
-
-
-def wait_for_state(condition, message, timeout=PROMPTLY):
-    """condition() asks sway for its tree: every 20 ms is often enough."""
-    wait_for(condition, message, timeout, interval=0.02)
 
 
 def ends_with_one_line_naming(demo, since, what, naming):
@@ -95,20 +55,6 @@ def ends_with_one_line_naming(demo, since, what, naming):
 
 
 # ---- native Wayland
-
-@wayland_test()
-def case_floats_exact_in_window_and_full_screen(compositor, keyboard):
-    """320 × 200, floating, title and app id swirl; the picture exact in the window and, after
-    Alt+Enter, in full screen; Alt+Enter again back to the window; a key ends it."""
-    pictures = rendered_cycles()
-    demo = started(compositor)
-    check(demo.node.get("app_id") == "swirl" and demo.node.get("name") == "swirl",
-          f"app id {demo.node.get('app_id')!r}, title {demo.node.get('name')!r}")
-    window_and_full_screen_are_exact(compositor, demo, pictures, keyboard.chord, "wayland")
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
-
 
 @wayland_test()
 def case_app_id_is_the_desktop_entrys_whatever_the_file_name(compositor, keyboard):
@@ -134,28 +80,6 @@ def wait_for_window(demo, title):
 
 
 KEYS_THAT_END_IT = [["a"], ["Escape"], ["Return"], ["F1"], ["Up"], ["Shift_L", "a"], ["Control_L", "c"], ["BackSpace"]]
-
-
-@wayland_test()
-def case_keys_end_it(compositor, keyboard):
-    for chord in KEYS_THAT_END_IT:
-        demo = started(compositor)
-        keyboard.chord(*chord)
-        with labelled("+".join(chord)):
-            ends_with_status_0(demo)
-
-
-@wayland_test()
-def case_keys_that_do_not_end_it(compositor, keyboard):
-    """Modifiers alone, Alt chords (right Alt on a layout where it is Alt), and Alt+Enter twice."""
-    demo = started(compositor)
-    for chord in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Alt_L", "a"], ["Alt_R", "a"], ["Alt_L", "F4"],
-                  ["Alt_L", "Return"], ["Alt_L", "Return"]):
-        keyboard.chord(*chord)
-        check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
 
 
 @wayland_test(keyboard="de")
@@ -202,31 +126,6 @@ def case_key_held_as_the_window_opens(compositor, keyboard):
 
 
 @wayland_test()
-def case_close_request_and_signals_end_it(compositor, keyboard):
-    demo = started(compositor)
-    compositor.message('[app_id="swirl"] kill')
-    with labelled("swaymsg kill"):
-        ends_with_status_0(demo)
-    for stop in (signal.SIGINT, signal.SIGTERM):
-        demo = started(compositor)
-        demo.process.send_signal(stop)
-        with labelled(stop.name):
-            ends_with_status_0(demo)
-
-
-@wayland_test()
-def case_compositor_killed(compositor, keyboard):
-    """With an X display named that does not answer, SDL falls back on Wayland: the line names
-    the compositor's socket, and not that display."""
-    demo = started(compositor, DISPLAY=":9999")
-    check(demo.stays_running(0.3), "the demo ended early")
-    since = time.monotonic()
-    compositor.kill()
-    ends_with_one_line_naming(demo, since, "the compositor killed", compositor.socket)
-    check(":9999" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
-
-
-@wayland_test()
 def case_failures_name_the_wayland_display(compositor, keyboard):
     """Asked for Wayland, a display that is not there is named, and not the X display beside it."""
     demo = Demo(compositor, BINARY, env=compositor.env(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="wayland-77", DISPLAY=":76"))
@@ -236,34 +135,113 @@ def case_failures_name_the_wayland_display(compositor, keyboard):
 
 # ---- the same through the compositor's XWayland
 
-@wayland_test(xwayland=True)
-def case_xwayland_floats_exact_in_window_and_full_screen(compositor, keyboard):
-    pictures = rendered_cycles()
-    demo = on_x(compositor)
-    check((demo.node.get("window_properties") or {}).get("class") == "swirl", f"class {demo.node.get('window_properties')}")
-    window_and_full_screen_are_exact(compositor, demo, pictures, lambda *keys: x_chord(compositor, *keys), "xwayland")
-    x_chord(compositor, "q")
-    with labelled("q"):
+# ---- the window contract (harness/window_contract.py) on Wayland, and through XWayland
+
+class OnWayland(contract.Backend):
+    """The demo as a native client of a compositor, keys through the virtual keyboard. Any
+    compositor object serves that has env(), socket, output_size, screenshot(x, y, w, h),
+    demo_window(demo), close_window(demo, on_x) and kill() (as compositor.py's sway has), with a
+    keyboard that has chord(*keysyms)."""
+
+    name = "wayland"
+    on_x = False
+
+    def __init__(self, compositor, keyboard):
+        self.compositor, self.keyboard, self.output = compositor, keyboard, OUTPUT
+
+    def env(self, **extra):
+        return self.compositor.env(**extra)
+
+    def start(self, alone=False, **extra):
+        demo = Demo(self.compositor, BINARY, env=self.env(**extra))
+        self.window(demo)
+        return demo
+
+    def window(self, demo):
+        def shown():
+            check(demo.running(), f"the demo ended early: {demo.stderr()!r}")
+            return self.compositor.demo_window(demo)
+        return wait_for(shown, "no window appeared", 10, interval=0.02)
+
+    def chord(self, *keys):
+        self.keyboard.chord(*keys)
+
+    def ends(self, demo):
         ends_with_status_0(demo)
 
+    def check_window(self, demo):
+        window = self.window(demo)
+        check(window["app_id"] == "swirl" and window["title"] == "swirl",
+              f"app id {window['app_id']!r}, title {window['title']!r}")
+        self.floats_at_its_size(window)
 
-@wayland_test(xwayland=True)
-def case_xwayland_keys_close_and_compositor_killed(compositor, keyboard):
-    for chord in (["a"], ["Escape"], ["Shift_L", "a"]):
-        demo = on_x(compositor)
-        x_chord(compositor, *chord)
-        with labelled("+".join(chord)):
-            ends_with_status_0(demo)
-    demo = on_x(compositor)
-    x_chord(compositor, "Alt_L", "a")
-    check(demo.stays_running(0.3), "Alt+a ended the demo")
-    compositor.message('[class="swirl"] kill')
-    with labelled("swaymsg kill"):
-        ends_with_status_0(demo)
-    demo = on_x(compositor)
-    since = time.monotonic()
-    compositor.kill()
-    ends_with_one_line_naming(demo, since, "the compositor killed", compositor.x_display)
+    @staticmethod
+    def floats_at_its_size(window):
+        check(window["floating"], "the window is tiled, not floating")
+        check(window["content"][2:] == (320, 200), f"the window is {window['content'][2]} × {window['content'][3]}")
+
+    def close_request(self, demo):
+        self.compositor.close_window(demo, self.on_x)
+
+    def wait_until_full_screen(self, demo, on):
+        size = tuple(self.compositor.output_size) if on else (320, 200)
+
+        def there():
+            window = self.compositor.demo_window(demo)
+            return window and window["full_screen"] == on and window["content"][2:] == size
+        wait_for(there, f"Alt+Enter {'gave no full screen' if on else 'did not return to the window'}", interval=0.02)
+
+    def shown_picture(self, demo, full):
+        if full:  # 1280 × 800 is the picture 4 times over, edge to edge
+            return lambda: whole_pixels(self.compositor.screenshot(0, 0, *self.compositor.output_size), 4)
+        window = self.window(demo)
+        self.floats_at_its_size(window)
+        return lambda: self.compositor.screenshot(*window["content"])
+
+    def start_to_lose(self):
+        """With an X display named that does not answer, SDL falls back on Wayland: the line names
+        the compositor's socket, and not that display."""
+        return self.start(DISPLAY=":9999")
+
+    def lose_display(self, demo):
+        self.compositor.kill()
+        return self.compositor.socket
+
+    def check_loss_line(self, demo, line):
+        check(":9999" not in line, f"the message names the X display: {line!r}")
+
+
+class OnXWayland(OnWayland):
+    """The demo through the compositor's XWayland: SDL 2 takes X11 whenever DISPLAY is set."""
+
+    options = {"*": {"xwayland": True}}
+    on_x = True
+
+    def env(self, **extra):
+        return self.compositor.env(DISPLAY=self.compositor.x_display, **extra)
+
+    def chord(self, *keys):
+        x_chord(self.compositor, *keys)
+
+    def check_window(self, demo):
+        window = self.window(demo)
+        check(window["x_class"] == "swirl", f"class {window['x_class']!r}")
+        self.floats_at_its_size(window)
+
+    def start_to_lose(self):
+        return self.start()
+
+    def lose_display(self, demo):
+        self.compositor.kill()
+        return self.compositor.x_display
+
+    def check_loss_line(self, demo, line):
+        pass
+
+
+# Wayland has no window icons to look at.
+contract.declare(wayland_test, OnWayland, leave_out=("window_icon",))
+contract.declare(wayland_test, OnXWayland, prefix="xwayland_", leave_out=("window_icon",))
 
 
 @contextlib.contextmanager
