@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Timing hooks for the whole-program benchmark. They exist only in the probe build of the
-// demo (SWIRL_PROBE); in the shipped demo they are empty and it writes nothing.
+// demo (SWIRL_PROBE); in the shipped demo they are empty and it writes nothing. A backend's own
+// probe times its refreshes and hands each one in (platform/sdl/probe_refresh.h).
 
 #include <cstdint>
-
-#include "platform/framebuffer.h"
-#include "platform/sdl/window_view.h"
 
 namespace swirl::probe {
 
@@ -15,12 +13,9 @@ void pauseBegins();
 void pauseEnds();
 void paletteEntrySet();
 void windowShown();
-// The window's refresh, timed: how long it took, how much of that went on finding and converting
-// what to repaint, and how many pixels it repainted. It goes the way SWIRL_PROBE_REFRESH says:
-// "damage" (the demo's way, the default), "band" (as before damage was tracked), and two floors:
-// "one-pixel" presents one pixel each time, "nothing" copies the rows and presents nothing;
-// with damage tiles of SWIRL_PROBE_TILES=WxH when given.
-RefreshSummary refresh(WindowView& view, RowBand changedRows, bool paletteChanged);
+// One refresh of the window: how long it took, how much of that went on finding and converting
+// what to repaint, whether in full screen, and how many pixels it repainted.
+void refreshed(int64_t nanoseconds, int64_t convertingNanoseconds, bool fullScreen, int64_t pixels);
 // Writes what was measured to the file named by SWIRL_PROBE_REPORT.
 void writeReport();
 #else
@@ -28,7 +23,6 @@ inline void pauseBegins() {}
 inline void pauseEnds() {}
 inline void paletteEntrySet() {}
 inline void windowShown() {}
-inline RefreshSummary refresh(WindowView& view, RowBand changedRows, bool) { return showChanges(view, changedRows); }
 inline void writeReport() {}
 #endif
 

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-struct SDL_Window;  // SDL stays out of this header: the program defines its icon without it
-
 namespace swirl {
 
 struct WindowIconPixels {
@@ -14,11 +12,8 @@ struct WindowIconPixels {
 };
 
 // The program that links the kit defines this (the demo's build makes it from its own
-// picture); the kit's own definition, which the linker takes only when the program has
-// none, gives no icon.
+// picture); the kit's own definition (default_window_icon.cpp), which the linker takes only
+// when the program has none, gives no icon. Each backend hands it to its window system.
 WindowIconPixels windowIconPixels();
-
-// Gives the window that icon, if there is one. On the window thread.
-void setWindowIcon(SDL_Window* window);
 
 }  // namespace swirl
