@@ -22,6 +22,7 @@ from Xlib.ext import xtest
 from harness import cases
 
 XK.load_keysym_group("xkb")  # ISO_Level3_Shift, the dead keys
+XK.load_keysym_group("xf86")  # the media keys, and F13 to F24 as evdev names them (XF86_Tools)
 
 
 class TestFailure(AssertionError):
@@ -98,14 +99,21 @@ def find_mapped_window(root, matches):
     return search(root)
 
 
+# Between the strokes of a row: a fast typist's, and a round of the demo's events many times over.
+STROKE_GAP = 0.1
+
+
 def strokes_of(row):
     """A row of a key table, "AltGr+q, dead_acute, e", as its strokes: [["AltGr", "q"], ...]."""
     return [stroke.split("+") for stroke in row.split(", ")]
 
 
 def type_row(server, row):
-    """Every stroke of a key table's row, in turn."""
-    for keys in strokes_of(row):
+    """Every stroke of a key table's row, in turn, a little apart as a person's are: the demo
+    takes each stroke's events before the next comes."""
+    for i, keys in enumerate(strokes_of(row)):
+        if i > 0:
+            time.sleep(STROKE_GAP)
         server.chord(*keys)
 
 

@@ -453,6 +453,19 @@ def case_focus_handed_over_on_a_held_key(server):
 KEY_CHORDS = {
     "us": [
         ("Alt_R+q", False),                        # right Alt is Alt on this layout
+        # Ctrl with a key of no control code, and keys that type nothing and have no code
+        ("Control_L+1", False), ("Control_L+3", False), ("Control_L+semicolon", False),
+        ("Control_L+slash", False), ("Control_L+KP_Divide", False),
+        ("Control_L+2", False),                    # code 0, which is no key
+        ("Pause", False), ("Print", False), ("Menu", False), ("Super_L", False), ("Super_R", False),
+        # F13 to F24 as evdev's keymap has them (F19 and F24 have no key symbol there)
+        ("XF86_Tools", False), ("XF86_Launch5", False), ("XF86_Launch9", False),
+        ("XF86_AudioMicMute", False), ("XF86_TouchpadOff", False),
+        ("XF86_AudioPlay", False), ("XF86_AudioRaiseVolume", False), ("XF86_AudioMute", False),
+        # Ctrl wins over Shift, as on the PC: 30, 31, 27, 29, 28, and Ctrl+Shift+letter its code
+        ("Control_L+Shift_L+6", True), ("Control_L+Shift_L+minus", True),
+        ("Control_L+Shift_L+bracketleft", True), ("Control_L+Shift_L+bracketright", True),
+        ("Control_L+Shift_L+backslash", True), ("Control_L+Shift_L+a", True),
         ("Alt_L+F4", False),
         ("Control_L+Alt_R+Home", False),
         ("KP_5", False),                           # Num Lock off: keypad 5 is no key
@@ -484,6 +497,14 @@ KEY_CHORDS = {
         ("dead_circumflex, e", True),              # ê
         ("dead_acute, e", True),                   # é
         ("dead_circumflex, space", True),          # ^
+        # A dead key with a key it cannot combine with: that key counts.
+        ("dead_circumflex, x", True),
+        ("dead_acute, Shift_L+x", True),
+        ("dead_circumflex, KP_5", False),          # Num Lock off: keypad 5 is no key, even then
+        # An Alt chord with a dead key leaves nothing behind: the next key counts as if it had
+        # never been pressed, and a dead key after it waits for its own key.
+        ("Alt_L+dead_circumflex, x", True),
+        ("Alt_L+dead_circumflex, dead_circumflex", False),
     ],
     "fr": [
         ("Alt_L+a", False),
