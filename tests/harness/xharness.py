@@ -108,15 +108,6 @@ def strokes_of(row):
     return [stroke.split("+") for stroke in row.split(", ")]
 
 
-def type_row(server, row):
-    """Every stroke of a key table's row, in turn, a little apart as a person's are: the demo
-    takes each stroke's events before the next comes."""
-    for i, keys in enumerate(strokes_of(row)):
-        if i > 0:
-            time.sleep(STROKE_GAP)
-        server.chord(*keys)
-
-
 # The programs the harness runs besides the demo, and the Debian packages that have them.
 PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xauth": "xauth", "setxkbmap": "x11-xkb-utils"}
 
@@ -330,12 +321,13 @@ class DemoProcess:
         return self.process.poll() is None
 
     def stays_running(self, seconds):
+        """Whether it still runs after that many seconds (0: now), having run all along."""
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if not self.running():
-                return False
+        while self.running():
+            if time.monotonic() >= deadline:
+                return True
             time.sleep(0.01)
-        return True
+        return False
 
     def wait_exit(self, timeout=PROMPTLY):
         try:

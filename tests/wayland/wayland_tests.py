@@ -15,7 +15,7 @@ import time
 from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import whole_pixels
-from harness.xharness import PROMPTLY, STROKE_GAP, TestFailure, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
+from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
 from compositor import Compositor, Demo, Keyboard, x_chord
 
@@ -101,79 +101,6 @@ def case_altgr_and_dead_keys_on_a_german_layout(compositor, keyboard):
                 ends_with_status_0(demo)
 
 
-# ---- the key rules, chord by chord, through SDL's Wayland keyboard on two layouts
-# Each row: the strokes ("a+b" pressed in order and released in reverse, ", " between strokes,
-# names as xkbcommon spells them) and whether they end the demo.
-KEY_CHORDS = {
-    "us": [
-        ("Control_L+1", False), ("Control_L+3", False), ("Control_L+semicolon", False),
-        ("Control_L+slash", False), ("Control_L+KP_Divide", False),
-        ("Control_L+2", False),                    # code 0, which is no key
-        ("Pause", False), ("Print", False), ("Menu", False), ("Super_L", False), ("Super_R", False),
-        ("KP_Begin", False),                       # keypad 5, Num Lock off
-        # F13 to F24 as evdev's keymap has them (F19 and F24 have no key symbol there)
-        ("XF86Tools", False), ("XF86Launch5", False), ("XF86Launch9", False),
-        ("XF86AudioMicMute", False), ("XF86TouchpadOff", False),
-        ("XF86AudioPlay", False), ("XF86AudioRaiseVolume", False), ("XF86AudioMute", False),
-        # Ctrl wins over Shift, as on the PC
-        ("Control_L+Shift_L+6", True), ("Control_L+Shift_L+minus", True),
-        ("Control_L+Shift_L+bracketleft", True), ("Control_L+Shift_L+bracketright", True),
-        ("Control_L+Shift_L+backslash", True),
-    ],
-    "de": [
-        ("dead_circumflex, e", True),              # ê
-        ("dead_circumflex, x", True),              # a key the dead key cannot combine with counts
-        ("dead_acute, Shift_L+x", True),
-        ("Alt_L+dead_circumflex, x", True),        # the Alt chord leaves nothing behind
-        # (but SDL 2.26 has no way to clear the dead key it holds from the chord: a second dead
-        # key after it types ^ at once, where X11 waits for its own key)
-    ],
-}
-
-
-def chord_table(compositor, keyboard, rows):
-    """The rows that must not end the demo share one run, in order, and a last q must still end
-    it; each row that ends it gets a run of its own. Every wrong row is reported, not the first."""
-    def type_row(row):
-        for i, stroke in enumerate(row.split(", ")):
-            if i > 0:
-                time.sleep(STROKE_GAP)
-            keyboard.chord(*stroke.split("+"))
-
-    wrong = []
-    demo = started(compositor)
-    for row, ends in rows:
-        if not ends:
-            type_row(row)
-            if not demo.stays_running(0.2):
-                wrong.append(f"{row} ended the demo")
-                demo = started(compositor)
-    keyboard.chord("q")
-    with labelled("q after the rows that do nothing"):
-        ends_with_status_0(demo)
-    for row, ends in rows:
-        if ends:
-            demo = started(compositor)
-            type_row(row)
-            try:
-                ends_with_status_0(demo)
-            except TestFailure as failure:
-                wrong.append(f"{row}: {failure}")
-                demo.process.kill()
-                demo.process.wait()
-    check(not wrong, "; ".join(wrong))
-
-
-@wayland_test()
-def case_key_chords_us(compositor, keyboard):
-    chord_table(compositor, keyboard, KEY_CHORDS["us"])
-
-
-@wayland_test(keyboard="de")
-def case_key_chords_de(compositor, keyboard):
-    chord_table(compositor, keyboard, KEY_CHORDS["de"])
-
-
 @wayland_test(keyboard=None)
 def case_letters_end_it_when_the_keyboard_comes_late(compositor, tool):
     """The seat has no keyboard when the demo starts; one joins later: its letters still end it."""
@@ -210,6 +137,9 @@ def case_failures_name_the_wayland_display(compositor, keyboard):
 
 # ---- the window contract (harness/window_contract.py) on Wayland, and through XWayland
 
+XKBCOMMON_NAMES = {"AltGr": "ISO_Level3_Shift"}
+
+
 class OnWayland(contract.Backend):
     """The demo as a native client of a compositor, keys through the virtual keyboard. Any
     compositor object serves that has env(), socket, output_size, screenshot(x, y, w, h),
@@ -218,6 +148,7 @@ class OnWayland(contract.Backend):
 
     name = "wayland"
     on_x = False
+    one_at_a_time = True
 
     def __init__(self, compositor, keyboard):
         self.compositor, self.keyboard, self.output = compositor, keyboard, OUTPUT
@@ -237,7 +168,12 @@ class OnWayland(contract.Backend):
         return wait_for(shown, "no window appeared", 10, interval=0.02)
 
     def chord(self, *keys):
-        self.keyboard.chord(*keys)
+        # The chord table's names are X's; xkbcommon spells AltGr and the XF86 keys its own way.
+        self.keyboard.chord(*(XKBCOMMON_NAMES.get(key, key.replace("XF86_", "XF86")) for key in keys))
+
+    @staticmethod
+    def layout_options(layout):
+        return {"keyboard": layout}
 
     def ends(self, demo):
         ends_with_status_0(demo)
@@ -287,6 +223,7 @@ class OnWayland(contract.Backend):
 class OnXWayland(OnWayland):
     """The demo through the compositor's XWayland: SDL 2 takes X11 whenever DISPLAY is set."""
 
+    name = "xwayland"  # X's keys, which the chord table's rows for X11 and Wayland are not
     options = {"*": {"xwayland": True}}
     on_x = True
 
