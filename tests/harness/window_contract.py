@@ -121,6 +121,21 @@ class Backend:
         """The backend's own checks on that layout, after its rows of the chord table."""
 
 
+class OnXServer(Backend):
+    """A backend whose window is an X window in the case's own X server (self.server), its keys
+    through XTEST and its close request the window manager's WM_DELETE_WINDOW."""
+
+    def chord(self, *keys):
+        self.server.chord(*keys)
+
+    def check_window(self, demo):
+        check(demo.title() == "swirl", f"title {demo.title()!r}")
+        check(demo.size() == (320, 200), f"client area {demo.size()}")
+
+    def close_request(self, demo):
+        demo.send_close_request()
+
+
 def case_window_appears(b):
     demo = b.start(alone=True)
     b.check_window(demo)

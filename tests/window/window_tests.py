@@ -512,7 +512,7 @@ def case_maximise_request_goes_full_screen(server):
 ALT_GR_CHARACTER_KEYS = {"de": "q", "fr": "agrave"}
 
 
-class X11(contract.Backend):
+class X11(contract.OnXServer):
     """The demo in the case's Xvfb, keys through XTEST; full screen needs a window manager."""
 
     name = "x11"
@@ -526,15 +526,11 @@ class X11(contract.Backend):
         demo.started_at = time.monotonic()
         return demo
 
-    def chord(self, *keys):
-        self.server.chord(*keys)
-
     def ends(self, demo):
         ends_with_status_0(demo)
 
     def check_window(self, demo):
-        check(demo.title() == "swirl", f"title {demo.title()!r}")
-        check(demo.size() == (320, 200), f"client area {demo.size()}")
+        super().check_window(demo)
         hints = demo.window.get_wm_normal_hints()
         check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (320, 200, 320, 200),
               f"size hints allow resizing: {hints}")
@@ -549,9 +545,6 @@ class X11(contract.Backend):
             check(images[(48, 48)] == [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row],
                   "the window's icon is not the 48 x 48 icon file")
         return checking
-
-    def close_request(self, demo):
-        demo.send_close_request()
 
     def wait_until_full_screen(self, demo, on):
         size = (1280, 1024) if on else (320, 200)

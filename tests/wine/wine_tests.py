@@ -363,7 +363,7 @@ def case_window_shows_the_page(server, wine):
 
 # ---- the window contract (harness/window_contract.py) under Wine
 
-class OnWine(contract.Backend):
+class OnWine(contract.OnXServer):
     """The demo under Wine in the case's Xvfb, keys through XTEST. Wine takes 2 s to end a
     program: "still running" means something only after longer than that."""
 
@@ -379,15 +379,8 @@ class OnWine(contract.Backend):
         demo.started_at = time.monotonic()
         return demo
 
-    def chord(self, *keys):
-        self.server.chord(*keys)
-
     def ends(self, demo):
         ends_with_status_0(demo)
-
-    def check_window(self, demo):
-        check(demo.title() == "swirl", f"title {demo.title()!r}")
-        check(demo.size() == (320, 200), f"client area {demo.size()}")
 
     def check_icon(self, demo):
         """The program's own icon, which Windows scales to 32 x 32 for it; with none, Wine would
@@ -404,9 +397,6 @@ class OnWine(contract.Backend):
             mean_difference = sum(abs(a - b) for a, b in zip(expected, got)) / len(expected)
             check(mean_difference < 25, f"the icon differs from the 32 x 32 icon file by {mean_difference:.1f} a channel")
         return checking
-
-    def close_request(self, demo):
-        demo.send_close_request()
 
     @staticmethod
     def layout_options(layout):
