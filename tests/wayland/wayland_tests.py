@@ -14,10 +14,10 @@ import time
 
 from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
-from harness.picture_match import whole_pixels
 from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
-from compositor import Compositor, Demo, Keyboard, x_chord
+from compositor import Compositor, Demo, Keyboard
+from wayland_contract import OnWayland, OnXWayland
 
 BINARY = None
 KEYBOARD_TOOL = None
@@ -135,121 +135,8 @@ def case_failures_name_the_wayland_display(compositor, keyboard):
 
 # ---- the same through the compositor's XWayland
 
-# ---- the window contract (harness/window_contract.py) on Wayland, and through XWayland
-
-XKBCOMMON_NAMES = {"AltGr": "ISO_Level3_Shift"}
-
-
-class OnWayland(contract.Backend):
-    """The demo as a native client of a compositor, keys through the virtual keyboard. Any
-    compositor object serves that has env(), socket, output_size, screenshot(x, y, w, h),
-    demo_window(demo), close_window(demo, on_x) and kill() (as compositor.py's sway has), with a
-    keyboard that has chord(*keysyms)."""
-
-    name = "wayland"
-    on_x = False
-    one_at_a_time = True
-
-    def __init__(self, compositor, keyboard):
-        self.compositor, self.keyboard, self.output = compositor, keyboard, OUTPUT
-
-    def env(self, **extra):
-        return self.compositor.env(**extra)
-
-    def start(self, alone=False, **extra):
-        demo = Demo(self.compositor, BINARY, env=self.env(**extra))
-        self.window(demo)
-        return demo
-
-    def window(self, demo):
-        def shown():
-            check(demo.running(), f"the demo ended early: {demo.stderr()!r}")
-            return self.compositor.demo_window(demo)
-        return wait_for(shown, "no window appeared", 10, interval=0.02)
-
-    def chord(self, *keys):
-        # The chord table's names are X's; xkbcommon spells AltGr and the XF86 keys its own way.
-        self.keyboard.chord(*(XKBCOMMON_NAMES.get(key, key.replace("XF86_", "XF86")) for key in keys))
-
-    @staticmethod
-    def layout_options(layout):
-        return {"keyboard": layout}
-
-    def ends(self, demo):
-        ends_with_status_0(demo)
-
-    def check_window(self, demo):
-        window = self.window(demo)
-        check(window["app_id"] == "swirl" and window["title"] == "swirl",
-              f"app id {window['app_id']!r}, title {window['title']!r}")
-        self.floats_at_its_size(window)
-
-    @staticmethod
-    def floats_at_its_size(window):
-        check(window["floating"], "the window is tiled, not floating")
-        check(window["content"][2:] == (320, 200), f"the window is {window['content'][2]} × {window['content'][3]}")
-
-    def close_request(self, demo):
-        self.compositor.close_window(demo, self.on_x)
-
-    def wait_until_full_screen(self, demo, on):
-        size = tuple(self.compositor.output_size) if on else (320, 200)
-
-        def there():
-            window = self.compositor.demo_window(demo)
-            return window and window["full_screen"] == on and window["content"][2:] == size
-        wait_for(there, f"Alt+Enter {'gave no full screen' if on else 'did not return to the window'}", interval=0.02)
-
-    def shown_picture(self, demo, full):
-        if full:  # 1280 × 800 is the picture 4 times over, edge to edge
-            return lambda: whole_pixels(self.compositor.screenshot(0, 0, *self.compositor.output_size), 4)
-        window = self.window(demo)
-        self.floats_at_its_size(window)
-        return lambda: self.compositor.screenshot(*window["content"])
-
-    def start_to_lose(self):
-        """With an X display named that does not answer, SDL falls back on Wayland: the line names
-        the compositor's socket, and not that display."""
-        return self.start(DISPLAY=":9999")
-
-    def lose_display(self, demo):
-        self.compositor.kill()
-        return self.compositor.socket
-
-    def check_loss_line(self, demo, line):
-        check(":9999" not in line, f"the message names the X display: {line!r}")
-
-
-class OnXWayland(OnWayland):
-    """The demo through the compositor's XWayland: SDL 2 takes X11 whenever DISPLAY is set."""
-
-    name = "xwayland"  # X's keys, which the chord table's rows for X11 and Wayland are not
-    options = {"*": {"xwayland": True}}
-    on_x = True
-
-    def env(self, **extra):
-        return self.compositor.env(DISPLAY=self.compositor.x_display, **extra)
-
-    def chord(self, *keys):
-        x_chord(self.compositor, *keys)
-
-    def check_window(self, demo):
-        window = self.window(demo)
-        check(window["x_class"] == "swirl", f"class {window['x_class']!r}")
-        self.floats_at_its_size(window)
-
-    def start_to_lose(self):
-        return self.start()
-
-    def lose_display(self, demo):
-        self.compositor.kill()
-        return self.compositor.x_display
-
-    def check_loss_line(self, demo, line):
-        pass
-
-
-# Wayland has no window icons to look at.
+# ---- the window contract (harness/window_contract.py) on sway, natively and through XWayland
+# (the adapters in wayland_contract.py). Wayland has no window icons to look at.
 contract.declare(wayland_test, OnWayland, leave_out=("window_icon",))
 contract.declare(wayland_test, OnXWayland, prefix="xwayland_", leave_out=("window_icon",))
 
@@ -267,6 +154,7 @@ def compositor_for(arguments, options):
         # The compositor's user may not reach the build folder (a clone in /root): its own copies.
         BINARY = compositor.own_copy(BINARY)
         KEYBOARD_TOOL = compositor.own_copy(KEYBOARD_TOOL)
+        compositor.binary, compositor.output = BINARY, OUTPUT  # what the contract's adapters run, and keep
         layout = options.get("keyboard", "us")
         yield (compositor, Keyboard(compositor, KEYBOARD_TOOL, layout) if layout else KEYBOARD_TOOL)
     finally:
