@@ -97,7 +97,7 @@ class Wine:
         os.makedirs(writes)
         self.mounts = []
         if not private_mount_namespace():
-            failed = "cannot make a mount namespace here"
+            failed = "cannot make a mount namespace of the case's own here"
         else:  # what Wine writes on the case's folder; where it cannot be an overlay's upper layer, on a tmpfs
             failed = overlay(template, writes, self.prefix)
             if failed:
