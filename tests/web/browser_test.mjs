@@ -94,6 +94,7 @@ const untilEnded = (page) => page.waitForFunction(() => document.body.dataset.en
 const altGr = { modifierAltGraph: true };
 const windowsAltGr = { modifierAltGraph: true, ctrlKey: true, altKey: true };
 const altGrKey = { key: "AltGraph", code: "AltRight", ...altGr };
+const ctrlShift = { ctrlKey: true, shiftKey: true };
 const KEY_CHORDS = [
   ["Alt+AltGr+q", [{ key: "Alt", code: "AltLeft", altKey: true }, { ...altGrKey, altKey: true },
                    { key: "@", code: "KeyQ", altKey: true, ...altGr }], false],
@@ -117,6 +118,33 @@ const KEY_CHORDS = [
   ["Shift+keypad 7, Num Lock on", [{ key: "Home", code: "Numpad7", shiftKey: true }], true],
   ["Ctrl+keypad 7, Num Lock off", [{ key: "Home", code: "Numpad7", ctrlKey: true }], true],
   ["dead key, then e", [{ key: "Dead", code: "BracketLeft" }, { key: "\u00ea", code: "KeyE" }], true],
+  // Ctrl wins over Shift, as on the desktop: the code is of the key's unshifted character.
+  ["Ctrl+Shift+6", [{ key: "^", code: "Digit6", ...ctrlShift }], true],
+  ["Ctrl+Shift+-", [{ key: "_", code: "Minus", ...ctrlShift }], true],
+  ["Ctrl+Shift+[", [{ key: "{", code: "BracketLeft", ...ctrlShift }], true],
+  ["Ctrl+Shift+]", [{ key: "}", code: "BracketRight", ...ctrlShift }], true],
+  ["Ctrl+Shift+\\", [{ key: "|", code: "Backslash", ...ctrlShift }], true],
+  ["Ctrl+Shift+a", [{ key: "A", code: "KeyA", ...ctrlShift }], true],
+  // Ctrl with a key of no control code, and keys that type nothing and have no code
+  ["Ctrl+1", [{ key: "1", code: "Digit1", ctrlKey: true }], false],
+  ["Ctrl+3", [{ key: "3", code: "Digit3", ctrlKey: true }], false],
+  ["Ctrl+;", [{ key: ";", code: "Semicolon", ctrlKey: true }], false],
+  ["Ctrl+/", [{ key: "/", code: "Slash", ctrlKey: true }], false],
+  ["Ctrl+keypad /", [{ key: "/", code: "NumpadDivide", ctrlKey: true }], false],
+  ["Ctrl+2, code 0", [{ key: "2", code: "Digit2", ctrlKey: true }], false],
+  ["Ctrl+Shift+2, code 0", [{ key: "@", code: "Digit2", ...ctrlShift }], false],
+  ["Pause", [{ key: "Pause", code: "Pause" }], false],
+  ["Print Screen", [{ key: "PrintScreen", code: "PrintScreen" }], false],
+  ["Menu", [{ key: "ContextMenu", code: "ContextMenu" }], false],
+  ["Super", [{ key: "Meta", code: "MetaLeft", metaKey: true }], false],
+  ...Array.from({ length: 12 }, (_, i) => [`F${13 + i}`, [{ key: `F${13 + i}`, code: `F${13 + i}` }], false]),
+  ["media play", [{ key: "MediaPlayPause", code: "MediaPlayPause" }], false],
+  ["volume up", [{ key: "AudioVolumeUp", code: "AudioVolumeUp" }], false],
+  ["mute", [{ key: "AudioVolumeMute", code: "AudioVolumeMute" }], false],
+  ["Alt+dead key", [{ key: "Dead", code: "Backquote", altKey: true }], false],
+  // A dead key with a key it cannot combine with: the browser names that key, which counts.
+  ["dead key, then x", [{ key: "Dead", code: "Backquote" }, { key: "x", code: "KeyX" }], true],
+  ["Alt+dead key, then x", [{ key: "Dead", code: "Backquote", altKey: true }, { key: "x", code: "KeyX" }], true],
 ];
 
 function sendChord(page, downs) {
