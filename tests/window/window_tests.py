@@ -515,6 +515,10 @@ KEY_CHORDS = {
         ("Control_L+Shift_L+6", True), ("Control_L+Shift_L+minus", True),
         ("Control_L+Shift_L+bracketleft", True), ("Control_L+Shift_L+bracketright", True),
         ("Control_L+Shift_L+backslash", True), ("Control_L+Shift_L+a", True),
+        ("Control_L+space", True), ("Control_L+Escape", True), ("Shift_L+F1", True),
+        # The keypad's operators type themselves, and with Ctrl give nothing (no control code)
+        ("KP_Divide", True), ("KP_Multiply", True), ("KP_Subtract", True), ("KP_Add", True),
+        ("Control_L+KP_Multiply", False), ("Control_L+KP_Add", False),
         ("Alt_L+F4", False),
         ("Control_L+Alt_R+Home", False),
         ("KP_5", False),                           # Num Lock off: keypad 5 is no key
@@ -527,6 +531,7 @@ KEY_CHORDS = {
         ("Shift_L+KP_Delete", True),               # Delete
         ("Control_L+KP_Home", True),               # Ctrl+Home
         ("Control_L+KP_Left", True),               # Ctrl+Left
+        ("Control_L+KP_Begin", False),             # Ctrl+keypad 5: a cursor key of none
         ("Num_Lock", False),                       # off again
     ],
     "de": [
