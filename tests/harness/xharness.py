@@ -100,6 +100,7 @@ def find_mapped_window(root, matches):
 
 
 # Between the strokes of a row: a fast typist's, and a round of the demo's events many times over.
+# (Wine loses track of Num Lock when its presses come this far apart from a program ending.)
 STROKE_GAP = 0.1
 
 
@@ -108,12 +109,12 @@ def strokes_of(row):
     return [stroke.split("+") for stroke in row.split(", ")]
 
 
-def type_row(server, row):
-    """Every stroke of a key table's row, in turn, a little apart as a person's are: the demo
-    takes each stroke's events before the next comes."""
+def type_row(server, row, gap=0.0):
+    """Every stroke of a key table's row, in turn; `gap` s apart, as a person's are, for rules
+    that need the demo to take each stroke's events before the next comes (STROKE_GAP)."""
     for i, keys in enumerate(strokes_of(row)):
-        if i > 0:
-            time.sleep(STROKE_GAP)
+        if i > 0 and gap:
+            time.sleep(gap)
         server.chord(*keys)
 
 

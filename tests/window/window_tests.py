@@ -20,7 +20,7 @@ from harness.cases import Cases, output_folder
 from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle,
                                    whole_pixels)
 from harness.png_pixels import read_png, save_png
-from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
+from harness.xharness import (PROMPTLY, STROKE_GAP, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
                               ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
 
 BINARY = None
@@ -580,7 +580,7 @@ def chord_table(server, rows):
     demo = started(server)
     for row, ends in rows:
         if not ends:
-            type_row(server, row)
+            type_row(server, row, STROKE_GAP)
             if not demo.stays_running(0.2):
                 wrong.append(f"{row} ended the demo")
                 demo = started(server)
@@ -598,7 +598,7 @@ def chord_table(server, rows):
             continue
         ending = waiting.pop(0)
         ending.focus()
-        type_row(server, row)
+        type_row(server, row, STROKE_GAP)
         try:
             ends_with_status_0(ending)
         except TestFailure as failure:

@@ -253,6 +253,20 @@ KEY_CHORDS = {
         ("Num_Lock, Control_L+KP_Left, Num_Lock", True),   # Ctrl+Left
         ("Num_Lock, KP_Home, Num_Lock", True),             # 7
         ("KP_Home", True),
+        # Ctrl with a key of no control code, and keys that type nothing and have no code
+        ("Control_L+1", False), ("Control_L+3", False), ("Control_L+semicolon", False),
+        ("Control_L+slash", False), ("Control_L+KP_Divide", False),
+        ("Control_L+2", False),                            # code 0, which is no key
+        ("Pause", False), ("Print", False), ("Menu", False), ("Super_L", False), ("Super_R", False),
+        ("KP_Begin", False),                               # keypad 5, Num Lock off
+        # F13 to F24 as evdev's keymap has them (F19 and F24 have no key symbol there)
+        ("XF86_Tools", False), ("XF86_Launch5", False), ("XF86_Launch9", False),
+        ("XF86_AudioMicMute", False), ("XF86_TouchpadOff", False),
+        ("XF86_AudioPlay", False), ("XF86_AudioRaiseVolume", False), ("XF86_AudioMute", False),
+        # Ctrl wins over Shift, as on the PC
+        ("Control_L+Shift_L+6", True), ("Control_L+Shift_L+minus", True),
+        ("Control_L+Shift_L+bracketleft", True), ("Control_L+Shift_L+bracketright", True),
+        ("Control_L+Shift_L+backslash", True),
     ],
     "de": [
         ("AltGr+F1", False),
@@ -269,6 +283,10 @@ KEY_CHORDS = {
         ("dead_acute, e", True),                           # é
         ("dead_circumflex, dead_circumflex", True),        # ^
         ("dead_circumflex, space", True),                  # ^
+        # An Alt chord with a dead key leaves nothing behind: a dead key after it waits for its
+        # own key. (A dead key with a key it cannot combine with, ^ then x, is Wine's own: its
+        # input method takes both presses, and only their releases reach the program.)
+        ("Alt_L+dead_circumflex, dead_circumflex", False),
     ],
 }
 
