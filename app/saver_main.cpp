@@ -57,6 +57,8 @@ int show(const swirl::SaverRequest& request, std::string_view usage, std::string
 #ifdef _WIN32
 #include <windows.h>
 
+#include "platform/os/desktop_system.h"
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::vector<std::string_view> arguments(__argv + 1, __argv + __argc);
     const swirl::SaverRequest request = swirl::parseWindowsSaverArguments(arguments);
@@ -65,6 +67,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         swirl::showNotice("swirl", request.problem + "\n" + std::string(swirl::kWindowsSaverUsage));
         return 2;
     }
+    // Windows starts a preview by itself, in the settings' dialog: a failure there ends it
+    // with status 1 and no box to wait for a click.
+    if (request.target.kind == swirl::TargetKind::childWindow) swirl::reportFailuresUnattended();
     return show(request, swirl::kWindowsSaverUsage, "swirl.scr");
 }
 #else

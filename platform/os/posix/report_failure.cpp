@@ -40,6 +40,8 @@ void reportFailure(std::string_view line) {
     [[maybe_unused]] const auto written = writev(target, parts, 2);
 }
 
+void reportFailuresUnattended() {}
+
 void holdBackErrorOutput() {
     HeldBackOutput& held = heldBack();
     std::lock_guard guard(held.lock);
