@@ -41,6 +41,24 @@ bool stopSignalRaised();
 // never cut short by them. Threads it starts afterwards inherit this.
 void keepStopSignalsAway();
 
+// A pipe that wakes the window thread from its wait: a byte written to writeEnd makes readEnd
+// readable. Made once and kept for the program's life, since a signal handler may write to it at
+// any moment. Both ends are -1 where the system has none (Windows), and the window thread then
+// looks at the stop request at least every refresh.
+struct WakeChannel {
+    int readEnd = -1, writeEnd = -1;
+};
+void openWakeChannel(WakeChannel& channel);
+void wakeUp(const WakeChannel& channel);
+// Takes what was written, so that the next wait sleeps again.
+void drainWakeChannel(const WakeChannel& channel);
+
+// The calling thread's name for ps, top and the benchmarks, where the system keeps one.
+void nameThisThread(const char* name);
+// How long a window thread may take to answer a request to stop; it is stuck in the window
+// system (a frozen or silent server) when it takes longer.
+int32_t longestWindowAnswerMs();
+
 // A thread of the kit's own with a stack of its own size, whatever the process's limits would
 // give (on Linux a new thread's stack is ulimit -s). False, with nothing started, when the
 // system has not the memory for it. The KitThread must outlive the thread: it holds what the

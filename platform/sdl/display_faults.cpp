@@ -46,6 +46,11 @@ void whyWaylandDisplayFails(const std::string& name, FailureLine& why) {
 
 }  // namespace
 
+bool sdlRanOutOfMemory() {
+    // SDL_OutOfMemory() sets exactly this text; SDL 2 has no error codes to ask for instead.
+    return SDL_strstr(SDL_GetError(), "Out of memory") != nullptr;
+}
+
 const char* displayInEnvironment() {
     const char* x = setInEnvironment("DISPLAY");
     const char* wayland = setInEnvironment("WAYLAND_DISPLAY");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/sdl/failure_line.h"
+#include "platform/desktop/failure_line.h"
 
 namespace swirl {
 
@@ -18,6 +18,9 @@ void handleDisplayFaults();
 std::string displayName();
 // DISPLAY, else WAYLAND_DISPLAY, else "": for the lines told when memory has run out.
 const char* displayInEnvironment();
+
+// True when SDL's last error is its own out-of-memory one.
+bool sdlRanOutOfMemory();
 
 // Why the window system named by the environment cannot be used, for "cannot open the screen: ...".
 void whyNoDisplay(FailureLine& why);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/picture_fit.h"
 #include "platform/shown_page.h"
 #include "platform/sdl/window_view.h"
 
@@ -14,7 +13,7 @@ namespace swirl {
 
 RefreshSummary showReduced(WindowView& view, RowBand changedRows) {
     RefreshSummary summary;
-    const PictureFit fit = fitPicture(view.surfaceWidth, view.surfaceHeight);
+    const PictureFit& fit = view.fit;
     // What the window shows is kept as everywhere else; the reduced rows are drawn from latest.
     const Repaint repaint = showLatest(view.page, view.latest, view.latestPalette, changedRows, view.redrawAll);
     const bool all = repaint.wholeScreen || repaint.paletteChanged;

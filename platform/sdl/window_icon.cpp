@@ -2,7 +2,7 @@
 // The program's built-in icon, handed to SDL for the window.
 #include "platform/sdl/window_icon.h"
 
-#include <SDL.h>
+#include "platform/desktop/window_icon.h"
 
 namespace swirl {
 

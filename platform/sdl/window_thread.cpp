@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The kit's window thread on SDL: every SDL video call happens on this one thread. It makes the
+// The SDL backend's window thread: every SDL video call happens on this one thread. It makes the
 // window, copies the page into it about every 10 ms and turns keys and requests into key texts.
+#include "platform/sdl/window_thread.h"
 
 #include <SDL.h>
 
@@ -11,29 +12,25 @@
 #include <string>
 #include <type_traits>
 
-#ifdef __linux__
-#include <pthread.h>
-#endif
-
+#include "platform/desktop/desktop_kit.h"
+#include "platform/desktop/failure_line.h"
 #include "platform/framebuffer.h"
 #include "platform/key_queue.h"
 #include "platform/keyboard.h"
-#include "platform/screen_target.h"
 #include "platform/os/desktop_system.h"
+#include "platform/screen_target.h"
 #include "platform/sdl/display_faults.h"
 #include "platform/sdl/drawable_visual.h"
 #include "platform/sdl/event_wait.h"
-#include "platform/sdl/failure_line.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/held_keys.h"
 #include "platform/sdl/maximise.h"
-#include "platform/sdl/probe.h"
+#include "platform/sdl/probe_refresh.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/wayland/wayland_side.h"
 #include "platform/sdl/target_window.h"
+#include "platform/sdl/wayland/wayland_side.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_view.h"
-#include "platform/sdl/window_kit.h"
 
 namespace swirl {
 
@@ -70,16 +67,17 @@ bool showsAnything() {
 }
 
 struct WindowThread {
-    WindowKit& kit;
+    DesktopKit& kit;
     WindowView& view;
-    KeyboardState keyboard;
-    HeldKeyWatch heldKeys;
-    WaylandSide wayland;
-    MaximiseWatch maximise;
-    KeyQueue arrived;  // keys of one round of events, handed over under the lock at once
-    FullScreen fullScreenState;
-    SDL_Surface* judgedSurface = nullptr;  // the last surface whose room beside was looked at
     TargetWindow target;
+    KeyboardState keyboard{};
+    HeldKeyWatch heldKeys{};
+    WaylandSide wayland{};
+    MaximiseWatch maximise{};
+    EventWait eventWait{};
+    KeyQueue arrived{};  // keys of one round of events, handed over under the lock at once
+    FullScreen fullScreenState{};
+    SDL_Surface* judgedSurface = nullptr;  // the last surface whose room beside was looked at
 
     void setFullScreen(bool on) {
         if (on) {
@@ -196,7 +194,7 @@ struct WindowThread {
         if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
         if (target.lost) return;  // the window drawn into has gone: the demo is ending
         // showChanges, timed in the probe build
-        if (const char* why = whyNotShown(probe::refresh(view, band, paletteChanged))) onNotShown(why);
+        if (const char* why = whyNotShown(probeRefresh(view, band, paletteChanged))) onNotShown(why);
     }
 
     void pump() {
@@ -215,7 +213,7 @@ struct WindowThread {
         while (!kit.stopRequested.load()) {
             // Rounded up: a wait cut to whole milliseconds would spin through the last one.
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextRefresh - Clock::now()).count();
-            const bool eventsWaiting = waitForEvents(kit.eventWait, static_cast<int>(std::max<long long>(wait, 0)));
+            const bool eventsWaiting = waitForEvents(eventWait, static_cast<int>(std::max<long long>(wait, 0)));
             const auto now = Clock::now();
             if (eventsWaiting || now - lastPump >= kLongestWithoutPump) {
                 pump();
@@ -231,7 +229,7 @@ struct WindowThread {
     }
 };
 
-void failToStart(WindowKit& k, const char* why, SDL_Window* window = nullptr) {
+void failToStart(DesktopKit& k, const char* why, SDL_Window* window = nullptr) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -240,7 +238,7 @@ void failToStart(WindowKit& k, const char* why, SDL_Window* window = nullptr) {
 
 // Why the window or its surface could not be made: memory first, since then SDL's reason may
 // be anything.
-void failToMake(WindowKit& k, const char* what, SDL_Window* window = nullptr) {
+void failToMake(DesktopKit& k, const char* what, SDL_Window* window = nullptr) {
     FailureLine why;
     if (sdlRanOutOfMemory()) {
         formatLine(why, "out of memory while making the %s", what);
@@ -252,7 +250,7 @@ void failToMake(WindowKit& k, const char* what, SDL_Window* window = nullptr) {
     failToStart(k, why.text, window);
 }
 
-SDL_Window* windowWithSurface(WindowKit& k, const std::string& title) {
+SDL_Window* windowWithSurface(DesktopKit& k, const std::string& title) {
     SDL_Window* window = createWindow(title);
     if (window == nullptr) {
         failToMake(k, "window");
@@ -274,7 +272,7 @@ SDL_Window* windowWithSurface(WindowKit& k, const std::string& title) {
 }
 
 // The window of a target other than the demo's own (platform/screen_target.h), with its surface.
-SDL_Window* targetWithSurface(WindowKit& k, TargetWindow& target) {
+SDL_Window* targetWithSurface(DesktopKit& k, TargetWindow& target) {
     SDL_Window* window = openTargetWindow(target, k.title);
     if (window == nullptr) {
         FailureLine why;  // a copy: ending SDL clears its error
@@ -287,7 +285,9 @@ SDL_Window* targetWithSurface(WindowKit& k, TargetWindow& target) {
     return nullptr;
 }
 
-void windowThreadBody(WindowKit& k) {
+}  // namespace
+
+void runSdlWindowThread(DesktopKit& k, WindowView& view) {
     // X and SDL calls on this thread are never cut short by a signal; the demo's thread takes them.
     keepStopSignalsAway();
     // The native window surface: no GL context, no GPU thread pool, no shader cache on disk.
@@ -324,8 +324,8 @@ void windowThreadBody(WindowKit& k) {
     chooseWaylandWayToScreen();
     // Made anew in place: it is far too big for this thread's stack, and has nothing to destroy.
     static_assert(std::is_trivially_destructible_v<WindowView>);
-    ::new (k.view) WindowView{};
-    WindowThread thread{k, *k.view, {}, {}, {}, {}, {}, {}, nullptr, {k.target, nullptr, 0, {}, false, false}};
+    ::new (&view) WindowView{};
+    WindowThread thread{.kit = k, .view = view, .target = {.target = k.target}};
     const bool ownWindow = k.target.kind == TargetKind::ownWindow;
     thread.view.window = ownWindow ? windowWithSurface(k, k.title) : targetWithSurface(k, thread.target);
     if (thread.view.window == nullptr) return;
@@ -333,7 +333,7 @@ void windowThreadBody(WindowKit& k) {
     thread.refresh();  // the surface exists before the window is shown
     if (k.target.input == InputRule::demoKeys) startHeldKeyWatch(thread.heldKeys, thread.view.window);
     if (ownWindow) offerMaximise(thread.maximise, thread.view.window);
-    startEventWait(k.eventWait, thread.view.window);
+    startEventWait(thread.eventWait, thread.view.window, k.wake);
     if (!isForeign(k.target)) SDL_ShowWindow(thread.view.window);
     startWaylandSide(thread.wayland, thread.view.window);
     reportStart(k, StartState::up);
@@ -343,17 +343,6 @@ void windowThreadBody(WindowKit& k) {
     closeTargetWindow(thread.target);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
-}
-
-}  // namespace
-
-void windowThreadMain(void* kitData) {
-    WindowKit& k = *static_cast<WindowKit*>(kitData);
-#ifdef __linux__
-    pthread_setname_np(pthread_self(), "swirl-window");  // for ps, top and the benchmarks
-#endif
-    windowThreadBody(k);
-    reportEnded(k);
 }
 
 }  // namespace swirl

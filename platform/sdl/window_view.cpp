@@ -8,8 +8,6 @@
 #include <chrono>
 #endif
 
-#include "platform/picture_fit.h"
-
 namespace swirl {
 
 uint8_t* fillPixels(uint8_t* out, int bytesPerPixel, uint32_t value, int count) {
@@ -28,8 +26,6 @@ uint8_t* fillPixels(uint8_t* out, int bytesPerPixel, uint32_t value, int count) 
     }
 }
 
-namespace {
-
 bool adoptSurface(WindowView& view) {
     SDL_Surface* surface = SDL_GetWindowSurface(view.window);
     if (surface == nullptr) return false;
@@ -37,14 +33,7 @@ bool adoptSurface(WindowView& view) {
     view.surface = surface;
     view.surfaceWidth = surface->w;
     view.surfaceHeight = surface->h;
-    view.scale = std::max(1, std::min(surface->w / kScreenWidth, surface->h / kScreenHeight));
-    view.left = std::max(0, (surface->w - kScreenWidth * view.scale) / 2);
-    view.top = std::max(0, (surface->h - kScreenHeight * view.scale) / 2);
-    view.columns = std::min(kScreenWidth, (surface->w - view.left) / view.scale);
-    view.rows = std::min(kScreenHeight, (surface->h - view.top) / view.scale);
-    const PictureFit fit = fitPicture(surface->w, surface->h);
-    view.reduce = fit.reduce;
-    if (fit.reduce > 1) view.left = fit.left, view.top = fit.top;
+    view.fit = fitPicture(surface->w, surface->h);
     view.redrawAll = true;
     return true;
 }
@@ -57,21 +46,25 @@ void mapPalette(WindowView& view) {
     }
 }
 
-// Screen pixels x .. x + width - 1 of row y, each as a scale × scale square.
+namespace {
+
+// Screen pixels x .. x + width - 1 of row y, each as an enlarge × enlarge square.
 void drawSpan(WindowView& view, int y, int x, int width) {
     SDL_Surface* surface = view.surface;
+    const int scale = view.fit.enlarge;
     const int bytesPerPixel = surface->format->BytesPerPixel;
-    auto* first = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(view.top + y * view.scale) * surface->pitch +
-                  static_cast<ptrdiff_t>(view.left + x * view.scale) * bytesPerPixel;
-    const auto scaledWidth = static_cast<size_t>(width * view.scale);
+    auto* first = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(view.fit.top + y * scale) * surface->pitch +
+                  static_cast<ptrdiff_t>(view.fit.left + x * scale) * bytesPerPixel;
+    const auto scaledWidth = static_cast<size_t>(width * scale);
     uint8_t* out = first;
     const uint8_t* source = view.latest[static_cast<size_t>(y)].data() + x;
-    for (int i = 0; i < width; ++i) out = fillPixels(out, bytesPerPixel, view.mapped[source[i]], view.scale);
+    for (int i = 0; i < width; ++i) out = fillPixels(out, bytesPerPixel, view.mapped[source[i]], scale);
     const size_t bytes = scaledWidth * static_cast<size_t>(bytesPerPixel);
-    for (int s = 1; s < view.scale; ++s) std::memcpy(first + s * surface->pitch, first, bytes);
+    for (int s = 1; s < scale; ++s) std::memcpy(first + s * surface->pitch, first, bytes);
 }
 
-// Converts the damage into the surface and presents it: all of the window after a redrawAll.
+}  // namespace
+
 RefreshSummary present(WindowView& view) {
     RefreshSummary summary;
     const bool all = view.redrawAll;
@@ -80,13 +73,13 @@ RefreshSummary present(WindowView& view) {
     if (all) SDL_FillRect(view.surface, nullptr, SDL_MapRGB(view.surface->format, 0, 0, 0));
     const Damage& damage = view.page.damage;
     for (int i = 0; i < damage.count; ++i) {
+        // Whole: a window smaller than the screen shows the picture reduced instead (showReduced).
         const PixelRect r = damage.rects[static_cast<size_t>(i)];
-        // A window smaller than the screen shows its top-left part.
-        const int width = std::min<int>(r.width, view.columns - r.left), height = std::min<int>(r.height, view.rows - r.top);
+        const int width = r.width, height = r.height, scale = view.fit.enlarge;
         if (width <= 0 || height <= 0) continue;
         for (int y = r.top; y < r.top + height; ++y) drawSpan(view, y, r.left, width);
-        view.windowRects[static_cast<size_t>(view.windowRectCount++)] = {view.left + r.left * view.scale, view.top + r.top * view.scale,
-                                                                        width * view.scale, height * view.scale};
+        view.windowRects[static_cast<size_t>(view.windowRectCount++)] = {view.fit.left + r.left * scale, view.fit.top + r.top * scale,
+                                                                        width * scale, height * scale};
         summary.pixels += int64_t{width} * height;
     }
     if (SDL_MUSTLOCK(view.surface)) SDL_UnlockSurface(view.surface);
@@ -103,40 +96,15 @@ RefreshSummary present(WindowView& view) {
     return summary;
 }
 
-}  // namespace
-
 RefreshSummary showChanges(WindowView& view, RowBand changedRows) {
     if (!adoptSurface(view)) {
         view.redrawAll = true;  // what was copied is shown with everything else once there is a surface
         return {.noSurface = true};
     }
-    if (view.reduce > 1) return showReduced(view, changedRows);
+    if (view.fit.reduce > 1) return showReduced(view, changedRows);
     const Repaint repaint = showLatest(view.page, view.latest, view.latestPalette, changedRows, view.redrawAll);
     if (repaint.paletteChanged || repaint.wholeScreen) mapPalette(view);
     return present(view);
 }
-
-#if defined(SWIRL_PROBE)
-RefreshSummary showBand(WindowView& view, RowBand changedRows, bool paletteChanged) {
-    if (!adoptSurface(view)) return {};
-    if (paletteChanged || view.redrawAll) mapPalette(view);
-    if (view.redrawAll) changedRows = {0, static_cast<int16_t>(kScreenHeight - 1)};
-    Damage& damage = view.page.damage;
-    damage.count = 0;
-    if (!changedRows.empty()) {
-        damage.rects[0] = {0, changedRows.top, kScreenWidth, static_cast<int16_t>(changedRows.bottom - changedRows.top + 1)};
-        damage.count = 1;
-    }
-    return present(view);
-}
-
-RefreshSummary showOnePixel(WindowView& view) {
-    if (!adoptSurface(view)) return {};
-    if (view.redrawAll) mapPalette(view);
-    view.page.damage.rects[0] = {0, 0, 1, 1};
-    view.page.damage.count = 1;
-    return present(view);
-}
-#endif
 
 }  // namespace swirl

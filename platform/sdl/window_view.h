@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/framebuffer.h"
+#include "platform/picture_fit.h"
 #include "platform/shown_page.h"
 
 namespace swirl {
@@ -28,8 +29,7 @@ struct WindowView {
     int windowRectCount = 0;
     SDL_Surface* surface = nullptr;
     int surfaceWidth = 0, surfaceHeight = 0;
-    int scale = 1, left = 0, top = 0, columns = 0, rows = 0;
-    int reduce = 1;  // a window smaller than the screen: each window pixel a reduce × reduce square's mean
+    PictureFit fit;  // where the picture sits in the surface; reduced in a window smaller than the screen
     bool redrawAll = true;  // a new surface, an exposure or the first picture
 };
 
@@ -53,12 +53,12 @@ RefreshSummary showReduced(WindowView& view, RowBand changedRows);
 // on; the end of what it wrote.
 uint8_t* fillPixels(uint8_t* out, int bytesPerPixel, uint32_t value, int count);
 
-#if defined(SWIRL_PROBE)
-// The way refreshes went before damage was tracked, for the benchmarks to compare: every row
-// of the band converted and presented whole, and the whole screen after a palette change.
-RefreshSummary showBand(WindowView& view, RowBand changedRows, bool paletteChanged);
-// The least a refresh can present: one pixel, for the benchmarks' floor.
-RefreshSummary showOnePixel(WindowView& view);
-#endif
+// The steps of showChanges, for the benchmarks' probe (platform/sdl/probe_refresh.cpp) too:
+// takes the window's surface as it is now (false when there is none), and after a new one the
+// picture's fit in it and a redrawAll; maps the palette into the surface's format; converts the
+// page's damage (all of it after a redrawAll) into the surface and presents it.
+bool adoptSurface(WindowView& view);
+void mapPalette(WindowView& view);
+RefreshSummary present(WindowView& view);
 
 }  // namespace swirl

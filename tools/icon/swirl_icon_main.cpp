@@ -56,7 +56,7 @@ bool writeSource(const std::string& path, const swirl::RgbPicture& icon) {
     std::ofstream out(path);
     out << "// SPDX-License-Identifier: MIT\n"
            "// Made by swirl-icon from the demo's own picture at build time.\n"
-           "#include \"platform/sdl/window_icon.h\"\n\n"
+           "#include \"platform/desktop/window_icon.h\"\n\n"
            "namespace swirl {\n\nnamespace {\n\n"
         << "constexpr uint32_t kPixels[" << icon.width * icon.height << "] = {";
     for (size_t i = 0; i < icon.rgb.size(); i += 3) {

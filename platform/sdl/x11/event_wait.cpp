@@ -3,33 +3,16 @@
 #include "platform/sdl/event_wait.h"
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include "platform/sdl/x11/x11_display.h"
 
 namespace swirl {
 
-void openWakeUp(EventWait& wait) {
-    if (wait.wakeRead >= 0) return;  // kept from an earlier screen: a signal may write to it at any time
-    int ends[2];
-    if (pipe(ends) != 0) return;
-    fcntl(ends[0], F_SETFL, O_NONBLOCK);
-    fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
-    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
-    wait.wakeRead = ends[0];
-    wait.wakeWrite = ends[1];
-}
-
-void endEventWait(EventWait& wait) {
-    wait.display = nullptr;
-    wait.connection = -1;
-}
-
-void startEventWait(EventWait& wait, SDL_Window* window) {
-    if (wait.wakeRead < 0) return;
+void startEventWait(EventWait& wait, SDL_Window* window, const WakeChannel& wake) {
+    wait = {};
+    if (wake.readEnd < 0) return;
+    wait.wakeRead = wake.readEnd;
     wait.display = x11DisplayOf(window);
     if (wait.display == nullptr) return;
     wait.connection = ConnectionNumber(static_cast<Display*>(wait.display));
@@ -43,18 +26,8 @@ bool waitForEvents(EventWait& wait, int timeoutMs) {
     pollfd watched[2] = {{wait.connection, POLLIN, 0}, {wait.wakeRead, POLLIN, 0}};
     const int ready = poll(watched, 2, timeoutMs);
     if (ready < 0) return true;  // interrupted: look again
-    if (watched[1].revents != 0) {
-        char drain[16];
-        while (read(wait.wakeRead, drain, sizeof drain) > 0) {
-        }
-    }
+    if (watched[1].revents != 0) drainWakeChannel({wait.wakeRead, -1});
     return watched[0].revents != 0;
-}
-
-void wakeEventWait(EventWait& wait) {
-    if (wait.display == nullptr) return;  // waiting in SDL: the thread looks at least every refresh
-    const char byte = 1;
-    [[maybe_unused]] const auto written = write(wait.wakeWrite, &byte, 1);
 }
 
 }  // namespace swirl

@@ -2,7 +2,7 @@
 #pragma once
 // The X11 side of display faults, for platform/sdl/display_faults.cpp.
 
-#include "platform/sdl/failure_line.h"
+#include "platform/desktop/failure_line.h"
 
 namespace swirl {
 

@@ -2,7 +2,7 @@
 // The demo's pause between cycles on the desktop: a precise sleep, timed by the probe.
 #include "platform/screen.h"
 #include "platform/os/desktop_system.h"
-#include "platform/sdl/probe.h"
+#include "platform/desktop/probe.h"
 
 namespace swirl {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The probe build's timing records, written out for the whole-program benchmark.
-#include "platform/sdl/probe.h"
+#include "platform/desktop/probe.h"
 
 #ifdef SWIRL_PROBE
 
@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
-#include <utility>
-#include <string_view>
 #include <vector>
 
 namespace swirl::probe {
@@ -57,56 +55,11 @@ void paletteEntrySet() {
 }
 void windowShown() { shown = now(); }
 
-namespace {
-
 void refreshed(int64_t nanoseconds, int64_t convertingNanoseconds, bool fullScreen, int64_t pixels) {
     const size_t i = refreshes.fetch_add(1);
     if (i >= kRefreshes) return;
     refreshCost[i] = nanoseconds, refreshConverting[i] = convertingNanoseconds;
     refreshFull[i] = fullScreen, refreshPixels[i] = pixels;
-}
-
-std::pair<int, int> tilesAsked() {
-    static const std::pair<int, int> asked = [] {
-        const char* value = std::getenv("SWIRL_PROBE_TILES");
-        int width = 0, height = 0;
-        if (value == nullptr || std::sscanf(value, "%dx%d", &width, &height) != 2) return std::pair{0, 0};
-        return std::pair{width, height};
-    }();
-    return asked;
-}
-
-enum class RefreshWay { damage, band, onePixel, nothing };
-
-RefreshWay refreshWay() {
-    static const RefreshWay way = [] {
-        const char* value = std::getenv("SWIRL_PROBE_REFRESH");
-        const std::string_view asked = value != nullptr ? value : "damage";
-        return asked == "band" ? RefreshWay::band : asked == "one-pixel" ? RefreshWay::onePixel
-             : asked == "nothing" ? RefreshWay::nothing : RefreshWay::damage;
-    }();
-    return way;
-}
-
-}  // namespace
-
-RefreshSummary refresh(WindowView& view, RowBand changedRows, bool paletteChanged) {
-    const auto [tileWidth, tileHeight] = tilesAsked();
-    if (tileWidth > 0) view.page.tiles = {tileWidth, tileHeight};
-    const auto start = Clock::now();
-    RefreshSummary shown;
-    switch (refreshWay()) {
-        case RefreshWay::damage: shown = showChanges(view, changedRows); break;
-        case RefreshWay::band: shown = showBand(view, changedRows, paletteChanged); break;
-        case RefreshWay::onePixel: shown = showOnePixel(view); break;
-        case RefreshWay::nothing: break;
-    }
-    const auto end = Clock::now();
-    const auto converting = shown.presentStarts > start ? shown.presentStarts - start : end - start;
-    const bool fullScreen = (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    refreshed(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
-              std::chrono::duration_cast<std::chrono::nanoseconds>(converting).count(), fullScreen, shown.pixels);
-    return shown;
 }
 
 void writeReport() {

@@ -20,7 +20,4 @@ void formatLine(FailureLine& line, const char* pattern, ...);
 // the failure: no exit handlers, which could wait for the very thread that calls this.
 [[noreturn]] void endWithLine(const char* text);
 
-// True when SDL's last error is its own out-of-memory one.
-bool sdlRanOutOfMemory();
-
 }  // namespace swirl

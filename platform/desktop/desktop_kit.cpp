@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The record the demo's thread and the window thread share, and the window thread's reports.
-#include "platform/sdl/window_kit.h"
+#include "platform/desktop/desktop_kit.h"
 
 #include <cstdlib>
 #include <new>
 
 namespace swirl {
 
-WindowKit& kit() {
+DesktopKit& kit() {
     // Never destroyed: an exit on any thread must not take it from under the other one. In
     // storage of its own, so that making it cannot fail for want of memory.
-    alignas(WindowKit) static unsigned char storage[sizeof(WindowKit)];
-    static WindowKit* const instance = ::new (storage) WindowKit;
+    alignas(DesktopKit) static unsigned char storage[sizeof(DesktopKit)];
+    static DesktopKit* const instance = ::new (storage) DesktopKit;
     return *instance;
 }
 
-void reportStart(WindowKit& k, StartState state, const char* failure) {
+void reportStart(DesktopKit& k, StartState state, const char* failure) {
     {
         std::lock_guard guard(k.startLock);
         k.startState = state;
@@ -24,7 +24,7 @@ void reportStart(WindowKit& k, StartState state, const char* failure) {
     k.startSignal.notify_one();
 }
 
-void reportEnded(WindowKit& k) {
+void reportEnded(DesktopKit& k) {
     {
         std::lock_guard guard(k.startLock);
         k.windowThreadEnded = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The kit's operations on the desktop (platform/screen.h): the demo's thread starts and stops
-// the window thread, and takes the kit's lock only to draw, set palette entries and take keys.
+// The kit's operations on the desktop (platform/screen.h): the demo's thread chooses a window
+// backend, starts and stops its window thread, and takes the kit's lock only to draw, set
+// palette entries and take keys.
 
 #include <algorithm>
 #include <chrono>
@@ -9,20 +10,17 @@
 #include <new>
 #include <string>
 
+#include "platform/desktop/desktop_kit.h"
+#include "platform/desktop/failure_line.h"
+#include "platform/desktop/probe.h"
+#include "platform/desktop/window_backend.h"
 #include "platform/framebuffer.h"
 #include "platform/key_queue.h"
 #include "platform/line.h"
+#include "platform/os/desktop_system.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/screen_target.h"
-#include "platform/os/desktop_system.h"
-#include "platform/sdl/display_faults.h"
-#include "platform/sdl/event_wait.h"
-#include "platform/sdl/failure_line.h"
-#include "platform/sdl/probe.h"
-#include "platform/sdl/wayland/wayland_side.h"
-#include "platform/sdl/window_kit.h"
-#include "platform/sdl/window_view.h"
 #include "platform/window_title.h"
 
 namespace swirl {
@@ -37,28 +35,22 @@ constexpr auto kLongestSilence = std::chrono::seconds(3);
 // The window thread's own stack: its frame is small (the view lives on the heap), and it ran
 // with SDL and Xlib below it in 64 KiB. Fixed, so that neither ulimit -s nor -v changes it.
 constexpr size_t kWindowThreadStack = size_t{1} << 20;
-// How long the window thread may take to answer a request to stop; it is stuck in the window
-// system (a frozen or silent server) when it takes longer.
-#if defined(_WIN32)
-// Windows takes a window down at once; under Wine with no window manager it waits 2 s for one.
-constexpr auto kLongestAnswer = std::chrono::seconds(5);
-#else
-constexpr auto kLongestAnswer = std::chrono::seconds(1);
-#endif
+// How long the window thread may take to answer a request to stop (the system's word).
+std::chrono::milliseconds longestAnswer() { return std::chrono::milliseconds(longestWindowAnswerMs()); }
 
 // The window thread is stuck in the window system and cannot restore the display: say so and
 // end now, since waiting longer could be waiting for ever.
-[[noreturn]] void giveUpOnDisplay() {
-    const std::string name = displayName();
+[[noreturn]] void giveUpOnDisplay(const DesktopKit& k) {
+    const std::string name = k.backend->displayName();
     FailureLine line;
     formatLine(line, "swirl: the display %s%sdoes not answer; ending without it", name.c_str(), name.empty() ? "" : " ");
     endWithLine(line.text);
 }
 
 // Until the window thread has reported its start (or its end): at most `longest`, and at most
-// kLongestAnswer once a stop signal has come. False when it has not.
+// longestAnswer once a stop signal has come. False when it has not.
 template <class Reported>
-bool awaitWindowThread(WindowKit& k, std::chrono::steady_clock::duration longest, Reported reported) {
+bool awaitWindowThread(DesktopKit& k, std::chrono::steady_clock::duration longest, Reported reported) {
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + longest;
     bool signalled = false;
@@ -67,7 +59,7 @@ bool awaitWindowThread(WindowKit& k, std::chrono::steady_clock::duration longest
         const auto now = Clock::now();
         if (!signalled && stopSignalRaised()) {
             signalled = true;
-            deadline = std::min(deadline, now + kLongestAnswer);
+            deadline = std::min(deadline, now + longestAnswer());
         }
         if (now >= deadline) return false;
         // A signal handler cannot wake a condition variable: look at its flag every few ms.
@@ -77,7 +69,7 @@ bool awaitWindowThread(WindowKit& k, std::chrono::steady_clock::duration longest
 }
 
 // The window's title, from the program's file name; false when there is not the memory for it.
-bool takeTitle(WindowKit& k) {
+bool takeTitle(DesktopKit& k) {
     try {
         k.title = windowTitleFor(programFilePath());
         return true;
@@ -86,12 +78,27 @@ bool takeTitle(WindowKit& k) {
     }
 }
 
+// The first backend that serves this environment; every build carries one that serves any.
+const WindowBackend* chooseBackend() {
+    for (const WindowBackend* backend : windowBackends())
+        if (backend->serves()) return backend;
+    return nullptr;
+}
+
+// The window thread: the backend's body, then the report that it has ended.
+void windowThreadMain(void* kitData) {
+    DesktopKit& k = *static_cast<DesktopKit*>(kitData);
+    nameThisThread("swirl-window");  // for ps, top and the benchmarks
+    k.backend->run(k);
+    reportEnded(k);
+}
+
 }  // namespace
 
 void setScreenTarget(const ScreenTarget& target) { kit().target = target; }
 
 bool openScreen() {
-    WindowKit& k = kit();
+    DesktopKit& k = kit();
     if (k.open.load()) return true;
     keepStandardStreamsOpen();  // before any connection could take their numbers
     keepToOneHeap();
@@ -105,36 +112,32 @@ bool openScreen() {
     k.startState = StartState::starting;
     k.windowThreadEnded = false;
     k.displayAnswered = false;
-    // malloc, not new: when memory has run out, so may the room to throw bad_alloc in, and
-    // then even the nothrow new ends the program.
-    if (k.view == nullptr) {
-        void* memory = std::malloc(sizeof(WindowView));
-        if (memory != nullptr) k.view = ::new (memory) WindowView;
+    k.backend = chooseBackend();
+    if (k.backend == nullptr) {
+        reportFailure("swirl: cannot open the screen: this build has no way to a window");
+        return false;
     }
-    if (k.view == nullptr || !takeTitle(k)) {
+    if (!k.backend->prepare(k) || !takeTitle(k)) {
         reportFailure("swirl: out of memory while opening the screen");
         return false;
     }
-    openWakeUp(k.eventWait);
-    prepareWaylandEnvironment();
+    openWakeChannel(k.wake);
     // A stop signal ends the demo as a close request would, at its next step (see pollKey).
-    catchStopSignals(k.eventWait.wakeWrite);
+    catchStopSignals(k.wake.writeEnd);
     if (!startKitThread(k.windowThread, kWindowThreadStack, windowThreadMain, &k)) {
         reportFailure("swirl: out of memory while starting the window thread");
-        endEventWait(k.eventWait);
         return false;
     }
     const auto started = std::chrono::steady_clock::now();
     // First the connection: a display that never answers it is told of at once, not after the
     // long wait for a window that some managers take their time to show.
     if (!awaitWindowThread(k, kLongestSilence, [&] { return k.startState != StartState::starting || k.displayAnswered.load(); }))
-        giveUpOnDisplay();
+        giveUpOnDisplay(k);
     if (!awaitWindowThread(k, kLongestStart - (std::chrono::steady_clock::now() - started),
                            [&] { return k.startState != StartState::starting; }))
-        giveUpOnDisplay();
+        giveUpOnDisplay(k);
     if (k.startState == StartState::failed) {
         joinKitThread(k.windowThread);
-        endEventWait(k.eventWait);
         FailureLine line;
         formatLine(line, "swirl: cannot open the screen: %s", k.failure.text);
         reportFailure(line.text);
@@ -148,20 +151,19 @@ bool openScreen() {
 }
 
 void closeScreen() {
-    WindowKit& k = kit();
+    DesktopKit& k = kit();
     // Should anything end the program from the window thread, that thread cannot wait for itself.
     if (isKitThread(k.windowThread)) return;
     if (!k.open.exchange(false)) return;
     k.stopRequested = true;
-    wakeEventWait(k.eventWait);
-    if (!awaitWindowThread(k, kLongestAnswer, [&] { return k.windowThreadEnded; })) giveUpOnDisplay();
+    wakeUp(k.wake);
+    if (!awaitWindowThread(k, longestAnswer(), [&] { return k.windowThreadEnded; })) giveUpOnDisplay(k);
     joinKitThread(k.windowThread);
-    endEventWait(k.eventWait);
     probe::writeReport();
 }
 
 KeyText pollKey() {
-    WindowKit& k = kit();
+    DesktopKit& k = kit();
     // Nearly every poll finds nothing: it need not take the lock to learn that.
     if (!k.open.load(std::memory_order_relaxed)) return {};
     if (stopSignalRaised()) return kCloseRequest;  // SIGINT, SIGTERM: the exit path of a close
@@ -173,7 +175,7 @@ KeyText pollKey() {
 }
 
 void setPaletteEntry(int32_t index, uint32_t packedColour) {
-    WindowKit& k = kit();
+    DesktopKit& k = kit();
     if (!k.open.load(std::memory_order_relaxed)) return;
     probe::paletteEntrySet();
     std::lock_guard guard(k.lock);
@@ -181,7 +183,7 @@ void setPaletteEntry(int32_t index, uint32_t packedColour) {
 }
 
 void drawLine(float x1, float y1, float x2, float y2, int32_t colour) {
-    WindowKit& k = kit();
+    DesktopKit& k = kit();
     if (!k.open.load(std::memory_order_relaxed)) return;
     const auto line = clipLine(x1, y1, x2, y2);  // pure arithmetic: outside the lock
     if (!line) return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // No icon, for programs that link the kit without one of their own (tests, benchmarks).
 // Alone in its file so that a program's own definition keeps it out of the link.
-#include "platform/sdl/window_icon.h"
+#include "platform/desktop/window_icon.h"
 
 namespace swirl {
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Failure lines formatted into fixed storage.
-#include "platform/sdl/failure_line.h"
-
-#include <SDL.h>
+#include "platform/desktop/failure_line.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -22,11 +20,6 @@ void formatLine(FailureLine& line, const char* pattern, ...) {
 void endWithLine(const char* text) {
     reportFailure(text);
     std::_Exit(1);
-}
-
-bool sdlRanOutOfMemory() {
-    // SDL_OutOfMemory() sets exactly this text; SDL 2 has no error codes to ask for instead.
-    return SDL_strstr(SDL_GetError(), "Out of memory") != nullptr;
 }
 
 }  // namespace swirl
