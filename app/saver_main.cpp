@@ -11,6 +11,7 @@
 #include "app/saver_options.h"
 #include "app/screen_kit.h"
 #include "platform/notice.h"
+#include "platform/os/desktop_system.h"
 #include "platform/screen_target.h"
 
 namespace {
@@ -57,8 +58,6 @@ int show(const swirl::SaverRequest& request, std::string_view usage, std::string
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/os/desktop_system.h"
-
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::vector<std::string_view> arguments(__argv + 1, __argv + __argc);
     const swirl::SaverRequest request = swirl::parseWindowsSaverArguments(arguments);
@@ -78,6 +77,8 @@ int main(int argc, char** argv) {
     const swirl::SaverRequest request = swirl::parseHackArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
     // Before the kit opens the display: it follows $DISPLAY as every X11 program does.
     if (!request.display.empty()) setenv("DISPLAY", request.display.c_str(), 1);
+    // In a saver daemon's log a line beginning "swirl:" reads as the daemon's own hack of that name.
+    swirl::nameFailureLines("swirl-saver");
     return show(request, swirl::kHackUsage, "swirl-saver");
 }
 #endif

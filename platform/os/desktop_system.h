@@ -23,6 +23,9 @@ void reportFailure(std::string_view line);
 // watches (a Windows saver's preview, which Windows starts by itself and ends by itself; a box
 // would wait for a click that never comes). Where failures go to stderr anyway, it changes nothing.
 void reportFailuresUnattended();
+// The name that begins each failure line in place of "swirl" (the screen saver's, "swirl-saver",
+// so that a saver daemon's log does not read as another program's). Set once, before the kit starts.
+void nameFailureLines(const char* program);
 
 // Holds back what libraries write to stderr (their own lines about window systems that are not
 // there) until released; the release gives the text back. reportFailure still reaches the person.

@@ -19,6 +19,7 @@ struct TargetWindow {
     ScreenTarget target;
     void* display = nullptr;  // X11: the display of the window drawn into
     uint64_t drawnInto = 0;   // a given, root or child window: its X window id or HWND
+    uint64_t drawnThrough = 0;  // X11: a child of the kit's own in drawnInto, of a visual SDL draws on
     PointerTravel pointer{};
     bool lost = false;  // the window drawn into has gone away
     bool lossTold = false;

@@ -5,6 +5,7 @@ it: enlarged by whole pixels or reduced by averaging, centred on black. Through 
 
 import time
 
+import numpy
 from PIL import Image
 from Xlib import X
 
@@ -27,11 +28,26 @@ def rendered_image(palette, pixels):
     return picture.convert("RGB")
 
 
+def reduced(picture, factor):
+    """The picture reduced as the saver reduces it: each pixel the mean of a factor x factor block,
+    cut at the right and bottom edges, rounded half up. (Pillow's reduce is off by one now and
+    then for factors that are not powers of two: it divides in fixed point.)"""
+    rgb = numpy.asarray(picture, dtype=numpy.uint32)
+    height, width = -(-rgb.shape[0] // factor), -(-rgb.shape[1] // factor)
+    padded = numpy.zeros((height * factor, width * factor, 3), dtype=numpy.uint32)
+    padded[:rgb.shape[0], :rgb.shape[1]] = rgb
+    counts = numpy.zeros((height * factor, width * factor), dtype=numpy.uint32)
+    counts[:rgb.shape[0], :rgb.shape[1]] = 1
+    sums = padded.reshape(height, factor, width, factor, 3).sum(axis=(1, 3))
+    count = counts.reshape(height, factor, width, factor).sum(axis=(1, 3))[:, :, None]
+    return Image.fromarray(((sums + count // 2) // count).astype(numpy.uint8), "RGB")
+
+
 def picture_in_window(picture, width, height):
     """What the window shows for a rendered picture: scaled up by whole pixels or reduced by
-    averaging (Pillow's reduce rounds each mean to nearest, as the saver does), centred on black."""
+    averaging, centred on black."""
     enlarge, reduce, left, top, w, h = fit(width, height)
-    scaled = picture.resize((w, h), Image.NEAREST) if enlarge > 1 else picture.reduce(reduce) if reduce > 1 else picture
+    scaled = picture.resize((w, h), Image.NEAREST) if enlarge > 1 else reduced(picture, reduce) if reduce > 1 else picture
     window = Image.new("RGB", (width, height), (0, 0, 0))
     window.paste(scaled, (left, top))
     return window
@@ -55,7 +71,7 @@ def matching_step(shot, pictures):
     wanted = sampled.tobytes()
     for steps, palette, pixels in pictures:
         picture = rendered_image(palette, pixels)
-        candidate = picture.reduce(reduce) if reduce > 1 else picture
+        candidate = reduced(picture, reduce) if reduce > 1 else picture
         if candidate.tobytes() == wanted:
             return steps if picture_in_window(picture, width, height).tobytes() == shot.tobytes() else None
     return None

@@ -67,8 +67,9 @@ def ends_with_status_0(demo):
     check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
 
 
-def ends_with_one_line(demo, since, what):
-    """The demo ends promptly after `since` with status 1 and one line "swirl: ...": the line."""
+def ends_with_one_line(demo, since, what, program="swirl"):
+    """The demo ends promptly after `since` with status 1 and one line "swirl: ..." (the
+    program's own name first): the line."""
     try:
         code = demo.wait_exit()
     except TestFailure:
@@ -76,7 +77,7 @@ def ends_with_one_line(demo, since, what):
     took = time.monotonic() - since
     message = demo.stderr()
     check(code == 1, f"{what}: exit status {code}, not 1: {message!r}")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
+    check(message.count("\n") == 1 and message.startswith(f"{program}: "), f"{what}: message {message!r}")
     print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
     return message
 

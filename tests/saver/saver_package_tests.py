@@ -212,7 +212,7 @@ def case_xscreensaver_runs_the_hack(temporary):
             status = daemon.wait(timeout=20)
             check(status == 0, f"xscreensaver ended with {status}")
             text = log_text(log)
-            check("swirl:" not in text, f"the hack complained: {text}")
+            check("swirl-saver:" not in text and "swirl:" not in text, f"the hack complained: {text}")
 
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")

@@ -32,6 +32,9 @@ void reportFailure(std::string_view line) {
 
 void reportFailuresUnattended() { unattended.store(true); }
 
+// The box has its title, and Windows' saver lines go to no log a daemon keeps: nothing to rename.
+void nameFailureLines(const char*) {}
+
 // Nothing to hold back: SDL tries only Windows' own window system here, and says nothing on
 // stderr on the way, which no person would see anyway.
 void holdBackErrorOutput() {}
