@@ -1,54 +1,13 @@
 // SPDX-License-Identifier: MIT
-// What goes wrong with the display, in one line each, whichever window system SDL uses.
-#include "platform/sdl/display_faults.h"
-
-#include <SDL.h>
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
-
-#include "platform/sdl/wayland/wayland_side.h"
-
-#if defined(SWIRL_HAS_X11)
-#include "platform/sdl/x11/x11_faults.h"
-#endif
+// The window systems under SDL: which one stands beside SDL's driver or is named by the
+// environment, and what each does where it has nothing of its own to add.
+#include "platform/sdl/window_system.h"
 
 namespace swirl {
 
-namespace {
-
-// The variable's value, or null when it is not set or empty (which the window systems take alike).
 const char* setInEnvironment(const char* name) {
     const char* value = SDL_getenv(name);
     return value != nullptr && value[0] != '\0' ? value : nullptr;
-}
-
-// SDL on Wayland, or asked for it by name: DISPLAY, if set, names a display not in use.
-bool waylandInUse() {
-    const char* asked = setInEnvironment("SDL_VIDEODRIVER");
-    return onWayland() || (asked != nullptr && SDL_strcasecmp(asked, "wayland") == 0);
-}
-
-#if !defined(_WIN32)
-// SDL tries its other drivers after Wayland's, and its last error is then theirs ("devindex (-2)
-// must not be negative" is the console driver's): what can be told is whether the socket is there.
-void whyWaylandDisplayFails(const std::string& name, FailureLine& why) {
-    const char* folder = setInEnvironment("XDG_RUNTIME_DIR");
-    if (name.front() != '/' && folder == nullptr)
-        return formatLine(why, "the Wayland display %s cannot be opened: XDG_RUNTIME_DIR is not set", name.c_str());
-    const std::string socket = name.front() == '/' ? name : std::string(folder) + "/" + name;
-    if (access(socket.c_str(), F_OK) != 0)
-        return formatLine(why, "the Wayland display %s cannot be opened: there is no %s", name.c_str(), socket.c_str());
-    formatLine(why, "the Wayland display %s cannot be opened: %s", name.c_str(), SDL_GetError());
-}
-#endif
-
-}  // namespace
-
-bool sdlRanOutOfMemory() {
-    // SDL_OutOfMemory() sets exactly this text; SDL 2 has no error codes to ask for instead.
-    return SDL_strstr(SDL_GetError(), "Out of memory") != nullptr;
 }
 
 const char* displayInEnvironment() {
@@ -57,30 +16,50 @@ const char* displayInEnvironment() {
     return x != nullptr ? x : wayland != nullptr ? wayland : "";
 }
 
-void handleDisplayFaults() {
-#if defined(SWIRL_HAS_X11)
-    handleX11Faults();
-#endif
+bool sdlRanOutOfMemory() {
+    // SDL_OutOfMemory() sets exactly this text; SDL 2 has no error codes to ask for instead.
+    return SDL_strstr(SDL_GetError(), "Out of memory") != nullptr;
 }
 
-std::string displayName() { return waylandInUse() ? waylandDisplayName() : displayInEnvironment(); }
+WindowSystem& windowSystemFor(const char* sdlDriver) {
+    const std::span<WindowSystem* const> systems = windowSystems();
+    for (WindowSystem* system : systems)
+        if (system->sdlDriver() != nullptr && sdlDriver != nullptr && SDL_strcasecmp(system->sdlDriver(), sdlDriver) == 0)
+            return *system;
+    return *systems.back();  // the plain one
+}
 
-void whyNoDisplay(FailureLine& why) {
-    // Then whatever else SDL may say is beside the point, and strings are best not made.
-    if (sdlRanOutOfMemory()) return formatLine(why, "out of memory while opening the display %s", displayInEnvironment());
-#if defined(_WIN32)
-    formatLine(why, "%s", SDL_GetError());
-#else
-    if (waylandInUse()) return whyWaylandDisplayFails(waylandDisplayName(), why);
-    const char* x = setInEnvironment("DISPLAY");
-#if defined(SWIRL_HAS_X11)
-    if (x != nullptr) return whyXDisplayFails(x, why);
-#endif
-    const char* wayland = setInEnvironment("WAYLAND_DISPLAY");
-    if (wayland != nullptr) return whyWaylandDisplayFails(wayland, why);
-    if (x != nullptr) return formatLine(why, "the display %s cannot be opened: %s", x, SDL_GetError());
+WindowSystem& windowSystemInEnvironment() {
+    if (const char* asked = setInEnvironment("SDL_VIDEODRIVER")) return windowSystemFor(asked);
+    // In the order of the list, which is SDL 2's: X11 wherever DISPLAY is set, then Wayland.
+    for (WindowSystem* system : windowSystems())
+        if (system->displayVariable() != nullptr && setInEnvironment(system->displayVariable()) != nullptr) return *system;
+    // Else the first that needs no variable: Windows' on Windows, else the plain one.
+    for (WindowSystem* system : windowSystems())
+        if (system->displayVariable() == nullptr) return *system;
+    return *windowSystems().back();
+}
+
+std::string WindowSystem::displayName() const { return displayInEnvironment(); }
+
+void WindowSystem::whyNoDisplay(FailureLine& why) const {
+    if (const char* x = setInEnvironment("DISPLAY")) return formatLine(why, "the display %s cannot be opened: %s", x, SDL_GetError());
     formatLine(why, "no display to show a window on (DISPLAY is not set)");
-#endif
+}
+
+bool WindowSystem::chooseDrawableVisual(SDL_Window*) { return false; }
+
+SDL_Window* WindowSystem::openForeignWindow(const ScreenTarget&) {
+    SDL_SetError("this window system cannot draw into another program's window");
+    return nullptr;
+}
+
+bool WindowSystem::waitForEvents(int timeoutMs) { return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0; }
+
+bool WindowSystem::onSystemEvent(const SDL_SysWMmsg&) { return false; }
+
+PressFacts WindowSystem::pressFacts(const SDL_KeyboardEvent& event, bool altGrKeyDown) {
+    return {.modifiers = sdlModifiers(event, altGrKeyDown)};
 }
 
 }  // namespace swirl
