@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A visual SDL can draw on, looked up among the X display's own.
-#include "platform/sdl/drawable_visual.h"
+#include <X11/Xutil.h>
 
 #include <cstdio>
 
-#include "platform/sdl/x11/true_colour_visual.h"
-#include "platform/sdl/x11/x11_display.h"
+#include "platform/sdl/x11/x11_parts.h"
 
 namespace swirl {
 
@@ -20,6 +19,7 @@ bool findTrueColourVisual(Display* display, int screen, XVisualInfo& found) {
     XVisualInfo* all = XGetVisualInfo(display, VisualScreenMask | VisualClassMask | VisualRedMaskMask | VisualGreenMaskMask | VisualBlueMaskMask,
                                       &wanted, &count);
     if (all == nullptr) return false;
+    // Depth 24 first: a 32-bit visual's fourth byte is alpha to a compositing manager.
     const XVisualInfo* best = nullptr;
     for (int i = 0; i < count; ++i) {
         if (all[i].depth != 24 && all[i].depth != 32) continue;
@@ -30,11 +30,9 @@ bool findTrueColourVisual(Display* display, int screen, XVisualInfo& found) {
     return best != nullptr;
 }
 
-bool chooseDrawableVisual(SDL_Window* window) {
-    auto* display = static_cast<Display*>(x11DisplayOf(window));
-    if (display == nullptr) return false;
+bool chooseDrawableVisual(Display* display) {
     XVisualInfo best{};
-    if (!findTrueColourVisual(display, DefaultScreen(display), best)) return false;
+    if (display == nullptr || !findTrueColourVisual(display, DefaultScreen(display), best)) return false;
     char id[32] = {};
     std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(best.visualid));
     return SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id) == SDL_TRUE;

@@ -3,18 +3,13 @@
 // window. The kit follows its size and ends when it goes away; a request that fails because that
 // window is gone is how it ends, not a display fault. A window whose visual SDL cannot draw on
 // (30-bit deep colour) is drawn through a child window of a visual it can, kept to its size.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <atomic>
 #include <string>
 
-#include "platform/sdl/target_window.h"
 #include "platform/sdl/x11/quiet_x_errors.h"
-#include "platform/sdl/x11/true_colour_visual.h"
-#include "platform/sdl/x11/x11_display.h"
+#include "platform/sdl/x11/x11_parts.h"
 
 namespace swirl {
 
@@ -139,7 +134,7 @@ unsigned long drawableChild(Display* display, unsigned long parent, int screen) 
 
 }  // namespace
 
-SDL_Window* openForeignWindow(TargetWindow& target) {
+SDL_Window* openForeignWindow(ForeignWindow& target) {
     if (target.target.kind == TargetKind::childWindow) {
         SDL_SetError("a preview in a child window is for Windows");
         return nullptr;
@@ -154,21 +149,12 @@ SDL_Window* openForeignWindow(TargetWindow& target) {
     watchedWindow.store(window);
     handlerBefore = XSetErrorHandler(onRequestFailed);
     SDL_Window* sdlWindow = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(window)));
-    if (sdlWindow == nullptr) return nullptr;
-    target.display = x11DisplayOf(sdlWindow);
-    auto* display = static_cast<Display*>(target.display);
-    if (display == nullptr) return sdlWindow;
-    // Its size and its end, on SDL's own connection: SDL resizes the surface on ConfigureNotify
-    // and repaints on Expose; DestroyNotify comes to us as a system event.
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) != 0)
-        XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    if (!facts.throughChild) return sdlWindow;
-    // SDL learnt the display through the window; it draws into the child instead, which goes
-    // with the window and with this connection.
+    if (sdlWindow == nullptr || !facts.throughChild) return sdlWindow;
+    // SDL's connection, learnt through the window; SDL draws into the child instead, which goes
+    // with the window and with that connection.
+    Display* display = x11DisplayOf(sdlWindow);
     SDL_DestroyWindow(sdlWindow);
-    const unsigned long child = drawableChild(display, window, facts.screen);
+    const unsigned long child = display != nullptr ? drawableChild(display, window, facts.screen) : 0;
     if (child == 0) {
         SDL_SetError("cannot make a window of 24 bits inside %s", hex(window).c_str());
         return nullptr;
@@ -178,20 +164,28 @@ SDL_Window* openForeignWindow(TargetWindow& target) {
     return SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(child)));
 }
 
-void onForeignSystemEvent(TargetWindow& target, const SDL_SysWMmsg& message) {
-    if (message.subsystem != SDL_SYSWM_X11) return;
-    const XEvent& event = message.msg.x11.event;
+void watchForeignWindow(ForeignWindow& target, Display* display) {
+    target.display = display;
+    if (display == nullptr) return;
+    // Its size and its end, on SDL's own connection: SDL resizes the surface on ConfigureNotify
+    // and repaints on Expose; DestroyNotify comes to us as a system event.
+    const auto window = static_cast<Window>(target.drawnInto);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) != 0)
+        XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void onForeignSystemEvent(ForeignWindow& target, const XEvent& event) {
     if (event.type == DestroyNotify && event.xdestroywindow.window == target.drawnInto) target.lost = true;
     // The child drawn through follows the window's size; SDL then resizes its surface.
-    if (event.type == ConfigureNotify && event.xconfigure.window == target.drawnInto && target.drawnThrough != 0) {
-        XResizeWindow(static_cast<Display*>(target.display), target.drawnThrough,
-                      static_cast<unsigned>(event.xconfigure.width), static_cast<unsigned>(event.xconfigure.height));
+    if (event.type == ConfigureNotify && event.xconfigure.window == target.drawnInto && target.drawnThrough != 0 &&
+        target.display != nullptr) {
+        XResizeWindow(target.display, target.drawnThrough, static_cast<unsigned>(event.xconfigure.width),
+                      static_cast<unsigned>(event.xconfigure.height));
     }
 }
 
-bool foreignWindowLost(TargetWindow&) { return watchedWindowGone.load(); }
-
-// The window stays watched: errors about it may still come in as SDL lets go of the display.
-void closeForeignWindow(TargetWindow&) {}
+bool foreignWindowLost(ForeignWindow& target) { return target.lost || watchedWindowGone.load(); }
 
 }  // namespace swirl
