@@ -128,9 +128,11 @@ def without_display(*more):
 class XServer:
     """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
     connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
-    clients that hold a cookie of that file (made here, for the harness's own connection)."""
+    clients that hold a cookie of that file (made here, for the harness's own connection). With
+    second_screen=(width, height) it has a screen 1 of that size beside screen 0."""
 
-    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None):
+    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None,
+                 second_screen=None):
         # Every program looked up before any starts: a case that cannot run leaves nothing behind.
         xvfb = program("Xvfb")
         manager = program("openbox") if window_manager else None
@@ -138,14 +140,16 @@ class XServer:
             program("xauth")
         self.processes = []
         try:  # what started is ended, whatever goes wrong on the way
-            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file)
+            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file, second_screen)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file):
+    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file, second_screen):
         read_end, write_end = os.pipe()
         options = ["-listen", "tcp"] if listen_tcp else ["-nolisten", "tcp"]
+        if second_screen:
+            options += ["-screen", "1", f"{second_screen[0]}x{second_screen[1]}x{depth}"]
         cookie = os.urandom(16).hex()
         try:
             if auth_file:

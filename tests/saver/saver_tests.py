@@ -185,6 +185,24 @@ def case_unusable_window_is_named(server):
     ends_with_a_line_naming(saver, "0x7fffffff")
 
 
+@saver_test(second_screen=(640, 400))
+def case_window_of_another_screen(server):
+    """A window on screen 1 of a display opened at screen 0 is named with the reason, not a
+    refused request; with -display naming its screen the saver draws into it, to the pixel."""
+    screen = server.x.screen(1)
+    window = screen.root.create_window(0, 0, 640, 400, 0, screen.root_depth, background_pixel=screen.white_pixel)
+    window.map()
+    server.x.sync()
+    saver = start(server, ["-window-id", hex(window.id)])
+    ends_with_a_line_naming(saver, hex(window.id), "screen 1")
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 500)
+        saver = start(server, ["-display", f"{server.name}.1", "-window-id", hex(window.id)])
+        shows_the_picture(saver, window, pictures, "saver-screen-1")
+        saver.process.send_signal(signal.SIGTERM)
+        ends_with_status_0(saver)
+
+
 @saver_test()
 def case_stop_signals_end_it(server):
     for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
@@ -286,7 +304,8 @@ def x_server(arguments, options):
     global SAVER, OUTPUT
     SAVER = os.path.abspath(arguments[0])
     OUTPUT = output_folder(arguments, 1)
-    with XServer(width=options.get("width", 1920), height=options.get("height", 1080), depth=options.get("depth", 24)) as server:
+    with XServer(width=options.get("width", 1920), height=options.get("height", 1080), depth=options.get("depth", 24),
+                 second_screen=options.get("second_screen")) as server:
         yield (server,)
 
 
