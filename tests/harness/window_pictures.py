@@ -54,11 +54,18 @@ def picture_in_window(picture, width, height):
 
 
 def screenshot(window):
-    """The window's pixels as a Pillow image: the test's windows have the server's TrueColor visual."""
+    """The window's pixels as a Pillow image: the test's windows have the server's TrueColor
+    visual. A 30-bit window's are taken at 8 bits a channel, the top 8 of each channel's 10: what
+    a picture of 8 bits a channel shows as there, exactly."""
     geometry = window.get_geometry()
     image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    size = (geometry.width, geometry.height)
+    if image.depth == 30:
+        values = numpy.frombuffer(image.data, dtype="<u4", count=size[0] * size[1]).reshape(size[1], size[0])
+        rgb = numpy.stack([values >> 22 & 0xFF, values >> 12 & 0xFF, values >> 2 & 0xFF], axis=-1)
+        return Image.fromarray(rgb.astype(numpy.uint8), "RGB")
     check(image.depth == 24, f"unexpected depth {image.depth}")
-    return Image.frombytes("RGB", (geometry.width, geometry.height), image.data, "raw", "BGRX")
+    return Image.frombytes("RGB", size, image.data, "raw", "BGRX")
 
 
 def matching_step(shot, pictures):

@@ -22,7 +22,7 @@ import xml.etree.ElementTree as ElementTree
 from harness.cases import Cases, Skip
 from harness.picture_match import RenderedSteps
 from harness.window_pictures import screenshot, until_a_rendered_picture
-from harness.xharness import TestFailure, XServer, check
+from harness.xharness import TestFailure, XServer, check, labelled
 from package.package_tests import installed
 
 package_test = Cases()
@@ -173,7 +173,7 @@ def log_text(log):
 def case_xscreensaver_runs_the_hack(temporary):
     """The xscreensaver daemon, told of the hack as its settings would tell it (from the config
     file's command), finds it in the installed hacks folder and runs it in its own window, which
-    then shows swirl-render's picture to the pixel."""
+    then shows swirl-render's picture to the pixel, on a 24-bit display and on a 30-bit one."""
     os.chmod(temporary, 0o755)  # nobody reads the installed hack and the daemon from here
     prefix, _ = installed(temporary)
     daemon_root = os.path.join(temporary, "xscreensaver")
@@ -191,7 +191,15 @@ def case_xscreensaver_runs_the_hack(temporary):
     path = ":".join([os.path.join(prefix, "libexec/xscreensaver"), os.path.join(daemon_root, "usr/libexec/xscreensaver"),
                      os.path.join(daemon_root, "usr/bin"), ENV["PATH"]])
     tool = os.path.join(daemon_root, "usr/bin/xscreensaver-command")
-    with XServer(width=640, height=400) as server:
+    for depth in (24, 30):
+        with labelled(f"depth {depth}"):
+            daemon_runs_the_hack(daemon_root, home, path, tool, command, depth)
+
+
+def daemon_runs_the_hack(daemon_root, home, path, tool, command, depth):
+    """The daemon on a display of that depth activated: the screen shows the picture, the log
+    names the hack, and the hack says nothing."""
+    with XServer(width=640, height=400, depth=depth) as server:
         with RenderedSteps() as rendered, xscreensaver_daemon(server, daemon_root, home, path) as (daemon, log):
             env = server.env(HOME=home, PATH=path)
             server.wait_for(lambda: daemon.poll() is not None or run([tool, "--time"], env=env).returncode == 0,
@@ -206,7 +214,7 @@ def case_xscreensaver_runs_the_hack(temporary):
                 raise TestFailure(f"{failure}; xscreensaver said: {log_text(log)}")
             launched = f'forked "{command}"' in log_text(log)
             check(launched, f"xscreensaver did not say it ran {command!r}: {log_text(log)}")
-            print(f"xscreensaver ran {command!r}: the screen equals swirl-render's picture after {steps} steps")
+            print(f"depth {depth}: xscreensaver ran {command!r}: the screen equals swirl-render's picture after {steps} steps")
             stop = run([tool, "--exit"], env=env)
             check(stop.returncode == 0, f"xscreensaver-command --exit: {stop.stderr}")
             status = daemon.wait(timeout=20)

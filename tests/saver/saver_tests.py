@@ -7,12 +7,10 @@ in its own preview window. python3 saver_tests.py SAVER CASE [OUTPUT_DIR]
 import contextlib
 import os
 import signal
-import struct
 import subprocess
 import sys
 import time
 
-from PIL import Image
 from Xlib import X
 
 from harness.cases import Cases, output_folder
@@ -108,19 +106,6 @@ def case_window_with_margins_to_the_pixel(server):
             server.x.sync()
 
 
-def deep_colour_screenshot(window):
-    """A 30-bit window's pixels at 8 bits a channel, the top 8 of each channel's 10: what a picture
-    of 8 bits a channel shows as there, exactly."""
-    geometry = window.get_geometry()
-    image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
-    check(image.depth == 30, f"unexpected depth {image.depth}")
-    values = struct.unpack(f"<{geometry.width * geometry.height}I", image.data[:geometry.width * geometry.height * 4])
-    rgb = bytearray()
-    for value in values:
-        rgb += bytes((value >> 22 & 0xFF, value >> 12 & 0xFF, value >> 2 & 0xFF))
-    return Image.frombytes("RGB", (geometry.width, geometry.height), bytes(rgb))
-
-
 @saver_test(width=640, height=400, depth=30)
 def case_deep_colour_display(server):
     """On a 30-bit display the root window and a 30-bit window of a daemon's show swirl-render's
@@ -129,7 +114,7 @@ def case_deep_colour_display(server):
     with RenderedSteps() as rendered:
         pictures = rendered.pictures(120, 120, 500)
         saver = start(server, ["-root"])
-        until_a_rendered_picture(lambda: deep_colour_screenshot(server.root), pictures, "depth 30, -root", 15,
+        until_a_rendered_picture(lambda: screenshot(server.root), pictures, "depth 30, -root", 15,
                                  running=lambda: check(saver.running(), f"-root ended: {saver.process.poll()} {saver.stderr()}"))
         saver.process.send_signal(signal.SIGTERM)
         ends_with_status_0(saver)
@@ -138,7 +123,7 @@ def case_deep_colour_display(server):
         for width, height in ((320, 200), (640, 400), (150, 110)):
             window.configure(width=width, height=height)
             server.x.sync()
-            until_a_rendered_picture(lambda: deep_colour_screenshot(window), pictures, f"depth 30, {width} x {height}", 15,
+            until_a_rendered_picture(lambda: screenshot(window), pictures, f"depth 30, {width} x {height}", 15,
                                      running=lambda: check(saver.running(), f"ended: {saver.process.poll()} {saver.stderr()}"))
             print(f"depth 30: the window equals swirl-render's picture at {width} x {height}")
         window.destroy()
