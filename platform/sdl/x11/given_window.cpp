@@ -61,7 +61,7 @@ struct WindowFacts {
 };
 
 // On a connection of its own, so that SDL is handed only a window it can draw in; the root
-// window when `window` is 0. SDL 2 draws on TrueColor visuals of 15 to 32 bits; any other
+// window when `window` is 0. SDL 2 draws on TrueColor visuals of 15, 16, 24 and 32 bits; any other
 // visual is drawn through a child of 24 or 32 bits when the window's screen has one.
 WindowFacts usableWindow(unsigned long window) {
     WindowFacts facts;
