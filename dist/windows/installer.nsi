@@ -89,6 +89,11 @@ Section "Uninstall"
   ; Only when empty: whatever else someone put there stays.
   RMDir "$INSTDIR"
   Delete "$SYSDIR\swirl.scr"
+  ; Chosen as the screen saver, it would be named there still, a file that is gone (StrCmp
+  ; compares without case, as Windows' paths are).
+  ReadRegStr $0 HKCU "Control Panel\Desktop" "SCRNSAVE.EXE"
+  StrCmp $0 "$SYSDIR\swirl.scr" 0 +2
+    DeleteRegValue HKCU "Control Panel\Desktop" "SCRNSAVE.EXE"
   Delete "$SMPROGRAMS\swirl.lnk"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -147,9 +147,14 @@ def case_installed_swirl_runs(server, wine):
 @install_test()
 def case_silent_uninstall_leaves_nothing(server, wine):
     """The registered uninstaller, with /S, takes away every file, folder, shortcut and registry
-    entry the installer made: the prefix is as it was before the install."""
+    entry the installer made, and the choice of swirl as the screen saver: the prefix is as it was
+    before the install."""
     before = the_prefix(wine)
     install(wine)
+    # Chosen in the screen saver settings, as Windows writes it.
+    chosen = run_wine(wine, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "SCRNSAVE.EXE", "/d",
+                      r"C:\WINDOWS\system32\swirl.scr", "/f", timeout=60)
+    check(chosen.returncode == 0, f"reg add: {chosen.stdout}{chosen.stderr}")
     during = the_prefix(wine)
     check(during != before, "the install changed nothing in the prefix")
     kind, command = uninstall_values(wine)["QuietUninstallString"]
