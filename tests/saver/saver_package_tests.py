@@ -172,8 +172,9 @@ def log_text(log):
 @package_test()
 def case_xscreensaver_runs_the_hack(temporary):
     """The xscreensaver daemon, told of the hack as its settings would tell it (from the config
-    file's command), finds it in the installed hacks folder and runs it in its own window, which
-    then shows swirl-render's picture to the pixel, on a 24-bit display and on a 30-bit one."""
+    file's command, with its name), finds it in the installed hacks folder, or by its full path
+    outside it, and runs it in its own window, which then shows swirl-render's picture to the
+    pixel, on a 24-bit display and on a 30-bit one."""
     os.chmod(temporary, 0o755)  # nobody reads the installed hack and the daemon from here
     prefix, _ = installed(temporary)
     daemon_root = os.path.join(temporary, "xscreensaver")
@@ -181,19 +182,23 @@ def case_xscreensaver_runs_the_hack(temporary):
     home = os.path.join(temporary, "home")
     os.makedirs(home)
     command = " ".join(config_command(prefix))
-    with open(os.path.join(home, ".xscreensaver"), "w") as settings:
-        settings.write(f"mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\nunfade: False\n"
-                       f"splash: False\nprograms: {command} \\n\n")
-    if os.geteuid() == 0:
-        os.chown(home, NOBODY, NOBODY)
-        os.chown(os.path.join(home, ".xscreensaver"), NOBODY, NOBODY)
     # The daemon puts its own hacks folder first on PATH; it is not on this machine, the unpacked one is.
-    path = ":".join([os.path.join(prefix, "libexec/xscreensaver"), os.path.join(daemon_root, "usr/libexec/xscreensaver"),
-                     os.path.join(daemon_root, "usr/bin"), ENV["PATH"]])
+    daemon_path = [os.path.join(daemon_root, "usr/libexec/xscreensaver"), os.path.join(daemon_root, "usr/bin"), ENV["PATH"]]
     tool = os.path.join(daemon_root, "usr/bin/xscreensaver-command")
-    for depth in (24, 30):
-        with labelled(f"depth {depth}"):
-            daemon_runs_the_hack(daemon_root, home, path, tool, command, depth)
+    # Found by name in the hacks folder; and, as after an install under another prefix (/usr/local),
+    # in neither its folder nor on PATH but by the full path the manual page says to give.
+    hack, *options = config_command(prefix)
+    full_path = " ".join([os.path.join(prefix, "libexec/xscreensaver", hack)] + options)
+    for depth, line, path in ((24, command, [os.path.join(prefix, "libexec/xscreensaver")] + daemon_path),
+                              (30, full_path, daemon_path)):
+        with open(os.path.join(home, ".xscreensaver"), "w") as settings:
+            settings.write(f"mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\nunfade: False\n"
+                           f"splash: False\nprograms: \"{LABEL}\"  {line} \\n\n")
+        if os.geteuid() == 0:
+            os.chown(home, NOBODY, NOBODY)
+            os.chown(os.path.join(home, ".xscreensaver"), NOBODY, NOBODY)
+        with labelled(f"depth {depth}, {line}"):
+            daemon_runs_the_hack(daemon_root, home, ":".join(path), tool, line, depth)
 
 
 def daemon_runs_the_hack(daemon_root, home, path, tool, command, depth):
