@@ -28,7 +28,8 @@ struct PressFacts {
 };
 
 // Kept in a static object of its folder, never destroyed (an exit on the demo's thread must not
-// take it from under the window thread), and made as new by attach.
+// take it from under the window thread), and made as new by attach (a foreign window already by
+// openForeignWindow, just before).
 class WindowSystem {
 public:
     // SDL's name for the driver it stands beside ("x11"); null for the plain one, which stands
