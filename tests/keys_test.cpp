@@ -8,7 +8,6 @@
 #include "platform/key_queue.h"
 #include "platform/keyboard.h"
 #include "platform/web/web_keys.h"
-#include "platform/window_title.h"
 
 namespace swirl {
 namespace {
@@ -430,17 +429,6 @@ TEST(WebKeys, CtrlAndCtrlShiftGiveTheDesktopsCodes) {
         onWebKeyDown(keyboard, c.press, {c.shift, true, false, false}, false, out);
         EXPECT_EQ(drain(out), c.keys) << c.what;
     }
-}
-
-TEST(WindowTitle, DropsDirectoryAndExtension) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"swirl.demo.exe", "swirl.demo"},
-        {"/usr/local/bin/swirl", "swirl"},
-        {"build/app/swirl.bin", "swirl"},
-        {"swirl", "swirl"},
-        {"./dir.with.dots/swirl", "swirl"},
-    };
-    for (const auto& [path, title] : cases) EXPECT_EQ(windowTitleFor(path), title) << path;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ it: enlarged by whole pixels or reduced by averaging, centred on black. Through 
 
 import time
 
+import numpy
 from PIL import Image
 from Xlib import X
 
@@ -27,22 +28,44 @@ def rendered_image(palette, pixels):
     return picture.convert("RGB")
 
 
+def reduced(picture, factor):
+    """The picture reduced as the saver reduces it: each pixel the mean of a factor x factor block,
+    cut at the right and bottom edges, rounded half up. (Pillow's reduce is off by one now and
+    then for factors that are not powers of two: it divides in fixed point.)"""
+    rgb = numpy.asarray(picture, dtype=numpy.uint32)
+    height, width = -(-rgb.shape[0] // factor), -(-rgb.shape[1] // factor)
+    padded = numpy.zeros((height * factor, width * factor, 3), dtype=numpy.uint32)
+    padded[:rgb.shape[0], :rgb.shape[1]] = rgb
+    counts = numpy.zeros((height * factor, width * factor), dtype=numpy.uint32)
+    counts[:rgb.shape[0], :rgb.shape[1]] = 1
+    sums = padded.reshape(height, factor, width, factor, 3).sum(axis=(1, 3))
+    count = counts.reshape(height, factor, width, factor).sum(axis=(1, 3))[:, :, None]
+    return Image.fromarray(((sums + count // 2) // count).astype(numpy.uint8), "RGB")
+
+
 def picture_in_window(picture, width, height):
     """What the window shows for a rendered picture: scaled up by whole pixels or reduced by
-    averaging (Pillow's reduce rounds each mean to nearest, as the saver does), centred on black."""
+    averaging, centred on black."""
     enlarge, reduce, left, top, w, h = fit(width, height)
-    scaled = picture.resize((w, h), Image.NEAREST) if enlarge > 1 else picture.reduce(reduce) if reduce > 1 else picture
+    scaled = picture.resize((w, h), Image.NEAREST) if enlarge > 1 else reduced(picture, reduce) if reduce > 1 else picture
     window = Image.new("RGB", (width, height), (0, 0, 0))
     window.paste(scaled, (left, top))
     return window
 
 
 def screenshot(window):
-    """The window's pixels as a Pillow image: the test's windows have the server's TrueColor visual."""
+    """The window's pixels as a Pillow image: the test's windows have the server's TrueColor
+    visual. A 30-bit window's are taken at 8 bits a channel, the top 8 of each channel's 10: what
+    a picture of 8 bits a channel shows as there, exactly."""
     geometry = window.get_geometry()
     image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    size = (geometry.width, geometry.height)
+    if image.depth == 30:
+        values = numpy.frombuffer(image.data, dtype="<u4", count=size[0] * size[1]).reshape(size[1], size[0])
+        rgb = numpy.stack([values >> 22 & 0xFF, values >> 12 & 0xFF, values >> 2 & 0xFF], axis=-1)
+        return Image.fromarray(rgb.astype(numpy.uint8), "RGB")
     check(image.depth == 24, f"unexpected depth {image.depth}")
-    return Image.frombytes("RGB", (geometry.width, geometry.height), image.data, "raw", "BGRX")
+    return Image.frombytes("RGB", size, image.data, "raw", "BGRX")
 
 
 def matching_step(shot, pictures):
@@ -55,7 +78,7 @@ def matching_step(shot, pictures):
     wanted = sampled.tobytes()
     for steps, palette, pixels in pictures:
         picture = rendered_image(palette, pixels)
-        candidate = picture.reduce(reduce) if reduce > 1 else picture
+        candidate = reduced(picture, reduce) if reduce > 1 else picture
         if candidate.tobytes() == wanted:
             return steps if picture_in_window(picture, width, height).tobytes() == shot.tobytes() else None
     return None
