@@ -68,6 +68,17 @@ def ends_with_status_0(demo):
     check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
 
 
+def ended_or_noted(demo, what, wrong):
+    """For a key table's row: the demo ends as ends_with_status_0 says, or `what` and why go in
+    the list `wrong` and the demo is ended, so that the table goes on to its next row."""
+    try:
+        ends_with_status_0(demo)
+    except TestFailure as failure:
+        wrong.append(f"{what}: {failure}")
+        demo.process.kill()
+        demo.process.wait()
+
+
 def ends_with_one_line(demo, since, what, program="swirl"):
     """The demo ends promptly after `since` with status 1 and one line "swirl: ..." (the
     program's own name first): the line."""

@@ -15,7 +15,8 @@ import time
 
 from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import RenderedSteps, equals_a_rendered_cycle, whole_pixels
-from harness.xharness import PROMPTLY, STROKE_GAP, TestFailure, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
+from harness.xharness import (PROMPTLY, STROKE_GAP, check, ended_or_noted, ends_with_one_line, ends_with_status_0, labelled,
+                              type_row, wait_for)
 
 from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
 
@@ -210,17 +211,11 @@ KEY_CHORDS = {
 def chord_table(compositor, keyboard, rows):
     """The rows that must not end the demo share one run, in order, and a last q must still end
     it; each row that ends it gets a run of its own. Every wrong row is reported, not the first."""
-    def type_row(row):
-        for i, stroke in enumerate(row.split(", ")):
-            if i > 0:
-                time.sleep(STROKE_GAP)
-            keyboard.chord(*stroke.split("+"))
-
     wrong = []
     demo = started(compositor)
     for row, ends in rows:
         if not ends:
-            type_row(row)
+            type_row(keyboard, row, STROKE_GAP)
             if not demo.stays_running(0.2):
                 wrong.append(f"{row} ended the demo")
                 demo = started(compositor)
@@ -230,13 +225,8 @@ def chord_table(compositor, keyboard, rows):
     for row, ends in rows:
         if ends:
             demo = started(compositor)
-            type_row(row)
-            try:
-                ends_with_status_0(demo)
-            except TestFailure as failure:
-                wrong.append(f"{row}: {failure}")
-                demo.process.kill()
-                demo.process.wait()
+            type_row(keyboard, row, STROKE_GAP)
+            ended_or_noted(demo, row, wrong)
     check(not wrong, "; ".join(wrong))
 
 

@@ -20,8 +20,8 @@ from harness.cases import Cases, output_folder
 from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle,
                                    whole_pixels)
 from harness.png_pixels import read_png, save_png
-from harness.xharness import (PROMPTLY, STROKE_GAP, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
-                              ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
+from harness.xharness import (PROMPTLY, STROKE_GAP, CuttingProxy, Demo, SilentDisplay, XServer, check,
+                              ended_or_noted, ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
 
 BINARY = None
 OUTPUT = None
@@ -599,12 +599,7 @@ def chord_table(server, rows):
         ending = waiting.pop(0)
         ending.focus()
         type_row(server, row, STROKE_GAP)
-        try:
-            ends_with_status_0(ending)
-        except TestFailure as failure:
-            wrong.append(f"{row}{' (Num Lock on)' if num_lock else ''}: {failure}")
-            ending.process.kill()
-            ending.process.wait()
+        ended_or_noted(ending, f"{row}{' (Num Lock on)' if num_lock else ''}", wrong)
     check(not wrong, "; ".join(wrong))
 
 

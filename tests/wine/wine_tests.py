@@ -25,7 +25,7 @@ from Xlib.ext import xtest
 from harness.cases import Cases, Skip, cannot_run, output_folder, program
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
 from harness.png_pixels import read_png, save_png
-from harness.xharness import Demo, TestFailure, XServer, check, labelled, type_row
+from harness.xharness import Demo, TestFailure, XServer, check, ended_or_noted, labelled, type_row
 
 EXE = None
 PROBE = None
@@ -320,12 +320,7 @@ def chord_table(server, wine, rows):
             ending.append((row, wine.run()))
             type_row(server, row)
     for row, demo in ending:
-        try:
-            ends_with_status_0(demo)
-        except TestFailure as failure:
-            wrong.append(f"{row}: {failure}")
-            demo.process.kill()
-            demo.process.wait()
+        ended_or_noted(demo, row, wrong)
     check(not wrong, "; ".join(wrong))
 
 
