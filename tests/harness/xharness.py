@@ -68,6 +68,20 @@ def ends_with_status_0(demo):
     check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
 
 
+def rows_that_do_nothing(start, type_one, rows, wrong):
+    """The rows of a key table that must not end the demo, typed in order into one run of it
+    (start() makes a run, type_one(row) types a row): each that ends it goes in the list
+    `wrong`, and a new run takes over. The run still going at the end."""
+    demo = start()
+    for row, ends in rows:
+        if not ends:
+            type_one(row)
+            if not demo.stays_running(0.2):
+                wrong.append(f"{row} ended the demo")
+                demo = start()
+    return demo
+
+
 def ended_or_noted(demo, what, wrong):
     """For a key table's row: the demo ends as ends_with_status_0 says, or `what` and why go in
     the list `wrong` and the demo is ended, so that the table goes on to its next row."""

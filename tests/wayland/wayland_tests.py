@@ -16,7 +16,7 @@ import time
 from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import RenderedSteps, equals_a_rendered_cycle, whole_pixels
 from harness.xharness import (PROMPTLY, STROKE_GAP, check, ended_or_noted, ends_with_one_line, ends_with_status_0, labelled,
-                              type_row, wait_for)
+                              rows_that_do_nothing, type_row, wait_for)
 
 from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
 
@@ -212,13 +212,7 @@ def chord_table(compositor, keyboard, rows):
     """The rows that must not end the demo share one run, in order, and a last q must still end
     it; each row that ends it gets a run of its own. Every wrong row is reported, not the first."""
     wrong = []
-    demo = started(compositor)
-    for row, ends in rows:
-        if not ends:
-            type_row(keyboard, row, STROKE_GAP)
-            if not demo.stays_running(0.2):
-                wrong.append(f"{row} ended the demo")
-                demo = started(compositor)
+    demo = rows_that_do_nothing(lambda: started(compositor), lambda row: type_row(keyboard, row, STROKE_GAP), rows, wrong)
     keyboard.chord("q")
     with labelled("q after the rows that do nothing"):
         ends_with_status_0(demo)

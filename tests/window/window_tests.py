@@ -21,7 +21,8 @@ from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, c
                                    whole_pixels)
 from harness.png_pixels import read_png, save_png
 from harness.xharness import (PROMPTLY, STROKE_GAP, CuttingProxy, Demo, SilentDisplay, XServer, check,
-                              ended_or_noted, ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
+                              ended_or_noted, ends_with_one_line, ends_with_status_0, labelled, rows_that_do_nothing, type_row,
+                              without_display)
 
 BINARY = None
 OUTPUT = None
@@ -577,13 +578,7 @@ def chord_table(server, rows):
     and a last q must still end it; each row that ends it gets a run of its own: those start
     together and are given their strokes in turn. Every wrong row is reported, not the first."""
     wrong = []
-    demo = started(server)
-    for row, ends in rows:
-        if not ends:
-            type_row(server, row, STROKE_GAP)
-            if not demo.stays_running(0.2):
-                wrong.append(f"{row} ended the demo")
-                demo = started(server)
+    demo = rows_that_do_nothing(lambda: started(server), lambda row: type_row(server, row, STROKE_GAP), rows, wrong)
     server.chord("q")
     ends_with_status_0(demo)
     num_lock = False
