@@ -42,6 +42,7 @@ class Backend:
     signals = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
     output = None        # where the pictures of failed matches go
     one_at_a_time = False  # whether a run must have ended before the next starts (its window would take the keys)
+    stroke_gap = STROKE_GAP  # between the strokes of a row, as a person's: the demo takes each stroke's events first
 
     @staticmethod
     def layout_options(layout):
@@ -53,11 +54,10 @@ class Backend:
         raise NotImplementedError
 
     def type(self, row):
-        """Every stroke of a key table's row ("Control_L+c", "dead_acute, e"), in turn, a little
-        apart as a person's are: the demo takes each stroke's events before the next comes."""
+        """Every stroke of a key table's row ("Control_L+c", "dead_acute, e"), in turn, stroke_gap apart."""
         for i, keys in enumerate(strokes_of(row)):
-            if i > 0:
-                time.sleep(STROKE_GAP)
+            if i > 0 and self.stroke_gap:
+                time.sleep(self.stroke_gap)
             self.chord(*keys)
 
     def chord(self, *keys):

@@ -370,6 +370,7 @@ class OnWine(contract.OnXServer):
     name = "wine"
     ending = ENDING
     signals = ()
+    stroke_gap = 0.0  # Wine loses track of Num Lock when its presses come that far apart from a program ending
 
     def __init__(self, server, wine):
         self.server, self.wine, self.output = server, wine, OUTPUT
