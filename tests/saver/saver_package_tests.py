@@ -256,7 +256,10 @@ def documented_lines():
 def settings_list(server, daemon_root, home):
     """The names xscreensaver-settings lists, read through its accessibility bus, as nobody when
     the test runs as root (as the daemon is run)."""
-    helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xscreensaver_list.py")
+    # A copy beside the daemon: nobody may not read the source tree (a clone under /root).
+    helper = shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "xscreensaver_list.py"),
+                         os.path.join(os.path.dirname(daemon_root), "xscreensaver_list.py"))
+    os.chmod(helper, 0o644)
     command = [shutil.which("dbus-run-session") or "dbus-run-session", "--", sys.executable, helper,
                os.path.join(daemon_root, "usr/bin/xscreensaver-settings")]
     if os.geteuid() == 0:
