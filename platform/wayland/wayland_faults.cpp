@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,11 @@ const char* setInEnvironment(const char* name) {
 }
 
 }  // namespace
+
+void keepLibraryLogQuiet() {
+    // libwayland says each fault on stderr before it fails the call; the line of ours says it for it.
+    wl_log_set_handler_client([](const char*, va_list) {});
+}
 
 std::string compositorName() {
     const char* name = setInEnvironment("WAYLAND_DISPLAY");
@@ -53,9 +59,8 @@ void whyDisplayFailed(FailureLine& why, wl_display* display, const char* during)
             return formatLine(why, "the Wayland display %s refused a request%s: error %u of %s", name.c_str(), during, code,
                               interface->name);
     }
-    if (error == EPROTO || error == EINVAL || error == E2BIG || error == EBADMSG)
-        return formatLine(why, "the Wayland display %s sent what is not Wayland%s (%s)", name.c_str(), during,
-                          std::strerror(error));
+    if (error == EPROTO || error == EINVAL || error == E2BIG || error == EBADMSG || error == EFAULT)
+        return formatLine(why, "the Wayland display %s sent what is not Wayland%s", name.c_str(), during);
     formatLine(why, "lost the connection to the Wayland display %s%s (%s)", name.c_str(), during,
                std::strerror(error != 0 ? error : EPIPE));
 }

@@ -11,6 +11,8 @@
 
 namespace swirl {
 
+// libwayland's own messages go nowhere: the fault comes back from the call, told in our line.
+void keepLibraryLogQuiet();
 // The compositor's socket name as the person set it (WAYLAND_DISPLAY, else libwayland's default).
 std::string compositorName();
 // Why wl_display_connect failed with that errno, for "cannot open the screen: ...".

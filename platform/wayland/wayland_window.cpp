@@ -525,6 +525,7 @@ void failToStart(WaylandWindow& w, const char* why) {
 // Connects and learns the globals; false, with the start reported failed, when it cannot.
 bool connect(WaylandWindow& w) {
     FailureLine why;
+    keepLibraryLogQuiet();
     w.display = wl_display_connect(nullptr);
     if (w.display == nullptr) {
         whyNoConnection(why, errno);

@@ -14,8 +14,11 @@ import sys
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import tempfile
+import threading
 import time
 
 from harness.cases import program
@@ -40,9 +43,10 @@ def needs(*programs):
 
 class Compositor:
     """sway on the headless backend, output 1280 × 800, its own XDG_RUNTIME_DIR. With xwayland
-    it starts XWayland at once and knows its DISPLAY."""
+    it starts XWayland at once and knows its DISPLAY. `outputs` lists each output's (mode, scale),
+    side by side from the left: HEADLESS-1, HEADLESS-2, ..."""
 
-    def __init__(self, xwayland=False):
+    def __init__(self, xwayland=False, outputs=((OUTPUT_SIZE, 1),)):
         needs("sway", "swaymsg", "grim", *(["Xwayland"] if xwayland else []))
         self.processes = []
         self.runtime = tempfile.mkdtemp(prefix="swirl-wayland-")
@@ -50,14 +54,19 @@ class Compositor:
             os.chown(self.runtime, NOBODY, NOBODY)
         os.chmod(self.runtime, 0o700)
         config = os.path.join(self.runtime, "config")
+        self.outputs = [((width, height), scale) for (width, height), scale in outputs]
         with open(config, "w") as out:
-            out.write(f"output HEADLESS-1 resolution {OUTPUT_SIZE[0]}x{OUTPUT_SIZE[1]}\n")
+            left = 0
+            for number, ((width, height), scale) in enumerate(self.outputs, 1):
+                out.write(f"output HEADLESS-{number} resolution {width}x{height} position {left} 0 scale {scale}\n")
+                left += int(width / scale)
             out.write(f"xwayland {'force' if xwayland else 'disable'}\n")
             # No title bar or border: a window's rectangle is its content's.
             out.write("default_border none\ndefault_floating_border none\n")
         self.log = open(os.path.join(self.runtime, "sway.log"), "w")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
-               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+               "WLR_HEADLESS_OUTPUTS": str(len(self.outputs))}
         # A session of its own: the group ends sway and the XWayland it started, nothing else.
         self.sway = subprocess.Popen([*as_client(), "sway", "-c", config], env=env, stdout=self.log, stderr=self.log,
                                      start_new_session=True)
@@ -135,14 +144,16 @@ class Compositor:
         walk(self.message("-t", "get_tree"), False)
         return found
 
-    def screenshot(self, x, y, width, height):
-        """The output's pixels in that rectangle, as rows of (r, g, b), through grim."""
+    def screenshot(self, x, y, width, height, scale=1):
+        """The output's pixels in that rectangle of logical pixels, as rows of (r, g, b), through
+        grim: at `scale` device pixels to a logical one."""
         shot = os.path.join(self.runtime, "shot.png")
-        subprocess.run([*as_client(), "grim", "-g", f"{x},{y} {width}x{height}", shot], env=self.env(), check=True,
-                       timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([*as_client(), "grim", "-s", str(scale), "-g", f"{x},{y} {width}x{height}", shot], env=self.env(),
+                       check=True, timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         *size, rows = read_png(shot)
         os.remove(shot)
-        check(tuple(size) == (width, height), f"grim gave {tuple(size)}, not {(width, height)}")
+        expected = (round(width * scale), round(height * scale))
+        check(tuple(size) == expected, f"grim gave {tuple(size)}, not {expected}")
         return rows
 
     def kill(self):
@@ -169,6 +180,43 @@ class Compositor:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
+class FakeCompositor:
+    """A socket in the runtime folder where no compositor is: `junk` answers every connection with
+    bytes that are not Wayland (an event the display object does not have), `silent` takes it
+    and never answers."""
+
+    def __init__(self, compositor, name, behaviour):
+        self.path = os.path.join(compositor.runtime, name)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        if os.geteuid() == 0:
+            os.chown(self.path, NOBODY, NOBODY)
+        self.listener.listen(4)
+        self.behaviour, self.clients, self.stopped = behaviour, [], False
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+        compositor.processes.append(self)
+
+    def _serve(self):
+        self.listener.settimeout(0.05)
+        while not self.stopped:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                continue
+            self.clients.append(client)
+            if self.behaviour == "junk":
+                with contextlib.suppress(OSError):
+                    client.sendall(struct.pack("<II", 1, 8 << 16 | 200) + bytes(range(7, 255, 3)) * 4)
+
+    def close(self):
+        self.stopped = True
+        self.thread.join(timeout=5)
+        for client in self.clients:
+            client.close()
+        self.listener.close()
+
+
 class Keyboard:
     """A virtual keyboard in the compositor's seat, with an xkb layout, by tests/wayland's tool."""
 
@@ -192,6 +240,10 @@ class Keyboard:
 
     def release(self, name):
         self.send("release", name)
+
+    def layout(self, name):
+        """The keyboard's keymap becomes that layout's, as a layout switch would make it."""
+        self.send("layout", name)
 
     def chord(self, *names):
         for name in names:

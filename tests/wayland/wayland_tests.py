@@ -10,6 +10,7 @@ import contextlib
 import os
 import shutil
 import signal
+import socket
 import sys
 import time
 
@@ -17,13 +18,14 @@ from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import RenderedSteps, equals_a_rendered_cycle, whole_pixels
 from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
-from compositor import OUTPUT_SIZE, Compositor, Demo, Keyboard, x_chord
+from compositor import NOBODY, OUTPUT_SIZE, Compositor, Demo, FakeCompositor, Keyboard, x_chord
 
 BINARY = None
 KEYBOARD_TOOL = None
 OUTPUT = None
 # @wayland_test() declares a case; xwayland=True gives its compositor XWayland, keyboard=None
-# starts it with no keyboard in the seat, keyboard="de" with that layout.
+# starts it with no keyboard in the seat, keyboard="de" with that layout, outputs its outputs'
+# (mode, scale).
 wayland_test = Cases()
 
 
@@ -44,9 +46,10 @@ def content(node):
     return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
 
 
-def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1):
-    """After `after` s, the screenshot of `area` is swirl-render's picture pixel for pixel."""
-    equals_a_rendered_cycle(lambda: picture_of(compositor.screenshot(*area)), pictures, demo.started_at, after, name, OUTPUT)
+def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1, shoot=None):
+    """After `after` s, the screenshot of `area` (or what shoot() gives) is swirl-render's picture pixel for pixel."""
+    shoot = shoot or (lambda: compositor.screenshot(*area))
+    equals_a_rendered_cycle(lambda: picture_of(shoot()), pictures, demo.started_at, after, name, OUTPUT)
 
 
 def floats_at_its_size(demo, what):
@@ -56,9 +59,23 @@ def floats_at_its_size(demo, what):
     return x, y, width, height
 
 
-def is_full_screen(compositor, demo):
+def is_full_screen(compositor, demo, size=OUTPUT_SIZE):
+    """Full screen over an output of that logical size."""
     node = [n for n, _ in compositor.windows() if n.get("pid") == demo.node["pid"]]
-    return node and node[0].get("fullscreen_mode") == 1 and content(node[0])[2:] == OUTPUT_SIZE
+    return node and node[0].get("fullscreen_mode") == 1 and content(node[0])[2:] == tuple(size)
+
+
+def centred_picture(rows, factor):
+    """The picture of a screenshot that shows it `factor` times over, centred on black: the
+    border black, each pixel a factor × factor square."""
+    height, width = len(rows), len(rows[0])
+    left, top = (width - 320 * factor) // 2, (height - 200 * factor) // 2
+    black = (0, 0, 0)
+    for y, row in enumerate(rows):
+        inside = top <= y < top + 200 * factor
+        border = row if not inside else row[:left] + row[left + 320 * factor:]
+        check(all(pixel == black for pixel in border), f"row {y}: the border around the picture is not black")
+    return whole_pixels([row[left:left + 320 * factor] for row in rows[top:top + 200 * factor]], factor)
 
 
 def rendered_cycles():
@@ -234,6 +251,152 @@ def case_failures_name_the_wayland_display(compositor, keyboard):
     check(":76" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
+@wayland_test(outputs=(((1920, 1080), 2),))
+def case_output_scale_2_is_crisp_in_window_and_full_screen(compositor, keyboard):
+    """At output scale 2 each screen pixel is a 2 × 2 square in the window, and full screen on a
+    1920 × 1080 output takes the whole factor of its device pixels: 5, a 1600 × 1000 picture
+    centred on black (a factor of logical pixels would give 4)."""
+    pictures = rendered_cycles()
+    demo = started(compositor)
+    area = floats_at_its_size(demo, "scale 2")
+    equals_a_rendered_picture(compositor, demo, area, lambda rows: whole_pixels(rows, 2),
+                              pictures, "scale-2-window", shoot=lambda: compositor.screenshot(*area, scale=2))
+    keyboard.chord("Alt_L", "Return")
+    wait_for_state(lambda: is_full_screen(compositor, demo, (960, 540)), "scale 2: Alt+Enter gave no full screen")
+    equals_a_rendered_picture(compositor, demo, None, lambda rows: centred_picture(rows, 5), pictures,
+                              "scale-2-full-screen", after=time.monotonic() - demo.started_at + 0.3,
+                              shoot=lambda: compositor.screenshot(0, 0, 960, 540, scale=2))
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
+@wayland_test(outputs=(((1920, 1080), 1), ((1280, 800), 1)))
+def case_full_screen_on_the_second_output(compositor, keyboard):
+    """Moved to a 1280 × 800 output beside a 1920 × 1080 one, Alt+Enter fills that output: the
+    picture 4 times over, edge to edge, on the output the window is on."""
+    pictures = rendered_cycles()
+    demo = started(compositor)
+    compositor.message('[app_id="swirl"] move to output HEADLESS-2')
+    compositor.message('[app_id="swirl"] focus')
+    wait_for_state(lambda: content(demo.window()[0])[0] >= 1920, "the window did not move to the second output")
+    keyboard.chord("Alt_L", "Return")
+    wait_for_state(lambda: is_full_screen(compositor, demo, (1280, 800)), "Alt+Enter gave no full screen on the second output")
+    equals_a_rendered_picture(compositor, demo, (1920, 0, 1280, 800), lambda rows: whole_pixels(rows, 4), pictures,
+                              "second-output-full-screen", after=time.monotonic() - demo.started_at + 0.3)
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
+# The keypad by evdev code: its first symbols are the cursor keys'.
+KEYPAD_5, KEYPAD_7, KEYPAD_PERIOD = "code:76", "code:71", "code:83"
+
+
+@wayland_test()
+def case_num_lock_as_the_compositor_reports_it(compositor, keyboard):
+    """Num Lock on before the demo starts: keypad 5 types 5, which ends it; once Num Lock is off
+    again, keypad 5 is nothing and keypad 7 and period are Home and Delete, which end it. Turned
+    on while the demo runs, it counts as well."""
+    for on_at_start, presses, key, ends in ((True, 0, KEYPAD_5, True), (True, 1, KEYPAD_5, False), (True, 1, KEYPAD_7, True),
+                                            (True, 1, KEYPAD_PERIOD, True), (False, 0, KEYPAD_5, False),
+                                            (False, 0, KEYPAD_7, True), (False, 1, KEYPAD_5, True)):
+        what = f"Num Lock {'on' if on_at_start else 'off'} at start, pressed {presses} times, then {key}"
+        if on_at_start:
+            keyboard.chord("Num_Lock")
+        demo = started(compositor)
+        for _ in range(presses):
+            keyboard.chord("Num_Lock")
+        keyboard.chord(key)
+        if ends:
+            with labelled(what):
+                ends_with_status_0(demo)
+        else:
+            check(demo.stays_running(0.5), f"{what} ended the demo")
+            keyboard.chord("q")
+            with labelled(f"{what}, then q"):
+                ends_with_status_0(demo)
+        if on_at_start != (presses % 2 == 1):
+            keyboard.chord("Num_Lock")  # off again for the next row
+
+
+@wayland_test()
+def case_layout_change_while_running(compositor, keyboard):
+    """Right Alt is Alt on a US layout, so right Alt+q is a chord that does not end it; after a
+    switch to German it is AltGr, and AltGr+q types @, which does."""
+    demo = started(compositor)
+    keyboard.chord("Alt_R", "q")
+    check(demo.stays_running(0.5), "right Alt+q on a US layout ended the demo")
+    keyboard.layout("de")
+    keyboard.chord("ISO_Level3_Shift", "q")
+    with labelled("AltGr+q after the switch to German"):
+        ends_with_status_0(demo)
+
+
+@wayland_test()
+def case_holding_alt_enter_switches_once(compositor, keyboard):
+    """Held well past the compositor's repeat delay, Alt+Enter switches to full screen once, and its
+    repeats add nothing; a held letter's repeats are keys like its press."""
+    demo = started(compositor)
+    keyboard.press("Alt_L")
+    keyboard.press("Return")
+    time.sleep(1.5)
+    keyboard.release("Return")
+    keyboard.release("Alt_L")
+    check(demo.stays_running(0.3), "holding Alt+Enter ended the demo")
+    wait_for_state(lambda: is_full_screen(compositor, demo), "held Alt+Enter did not stay in full screen")
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
+@wayland_test()
+def case_no_gl_in_the_process(compositor, keyboard):
+    """The picture goes through shared memory: neither libGL, libEGL nor a Mesa driver is ever
+    loaded. (libgbm is: Debian's libSDL2, which the demo links for X11, needs it, unused here.)"""
+    demo = started(compositor)
+    keyboard.chord("Alt_L", "Return")
+    wait_for_state(lambda: is_full_screen(compositor, demo), "Alt+Enter gave no full screen")
+    with open(f"/proc/{demo.process.pid}/maps") as maps:
+        loaded = {line.split()[-1] for line in maps if "/" in line}
+    graphics = sorted(path for path in loaded if any(word in path for word in ("libGL", "libEGL", "/dri/", "gallium", "libLLVM", "swrast", "glapi")))
+    check(not graphics, f"the demo loaded {graphics}")
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
+@wayland_test()
+def case_compositor_killed_natively(compositor, keyboard):
+    demo = started(compositor)
+    check(demo.stays_running(0.3), "the demo ended early")
+    since = time.monotonic()
+    compositor.kill()
+    ends_with_one_line_naming(demo, since, "the compositor killed", compositor.socket)
+
+
+@wayland_test()
+def case_sockets_where_no_compositor_answers(compositor, keyboard):
+    """A server sending junk, one that never answers, a plain file, a socket no one listens on and
+    no socket at all: one line each naming the display, status 1, never a signal."""
+    FakeCompositor(compositor, "wayland-junk", "junk")
+    FakeCompositor(compositor, "wayland-silent", "silent")
+    with open(os.path.join(compositor.runtime, "wayland-file"), "w"):
+        pass
+    dead = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    dead.bind(os.path.join(compositor.runtime, "wayland-dead"))
+    dead.close()
+    if os.geteuid() == 0:
+        os.chown(os.path.join(compositor.runtime, "wayland-dead"), NOBODY, NOBODY)
+    for name, words in (("wayland-junk", "not Wayland"), ("wayland-silent", "does not answer"),
+                        ("wayland-file", "is not a socket"), ("wayland-dead", "no compositor answers"),
+                        ("wayland-none", "there is no")):
+        demo = Demo(compositor, BINARY, env=compositor.env(WAYLAND_DISPLAY=name))
+        with labelled(name):
+            ends_with_one_line_naming(demo, demo.started_at, name, name)
+            check(words in demo.stderr(), f"the line does not say {words!r}: {demo.stderr()!r}")
+
+
 # ---- the same through the compositor's XWayland
 
 @wayland_test(xwayland=True)
@@ -274,7 +437,7 @@ def compositor_for(arguments, options):
     OUTPUT = output_folder(arguments, 2)
     if not os.path.exists(KEYBOARD_TOOL):
         raise Skip("the virtual keyboard tool was not built (Debian: libwayland-dev, libxkbcommon-dev)")
-    compositor = Compositor(xwayland=options.get("xwayland", False))
+    compositor = Compositor(xwayland=options.get("xwayland", False), outputs=options.get("outputs", ((OUTPUT_SIZE, 1),)))
     try:
         # The compositor's user may not reach the build folder (a clone in /root): its own copies.
         BINARY = compositor.own_copy(BINARY)
