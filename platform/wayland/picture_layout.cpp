@@ -49,9 +49,21 @@ PictureLayout windowLayout(int scale120, bool haveViewporter) {
     return layout;
 }
 
-PictureLayout fullScreenLayout(int logicalWidth, int logicalHeight, int scale120, bool haveViewporter) {
+PictureLayout fullScreenLayout(int logicalWidth, int logicalHeight, int scale120, bool haveViewporter,
+                               bool compositorScales) {
     PictureLayout layout = mapped(std::max(logicalWidth, 1), std::max(logicalHeight, 1), std::max(scale120, kScaleUnit / 4), haveViewporter);
     const int factor = std::max(1, std::min(layout.bufferWidth / kScreenWidth, layout.bufferHeight / kScreenHeight));
+    if (compositorScales && haveViewporter && layout.bufferWidth % factor == 0 && layout.bufferHeight % factor == 0) {
+        layout.bufferWidth /= factor;
+        layout.bufferHeight /= factor;
+        layout.bufferScale = 1;
+        layout.viewport = true;
+        layout.width = kScreenWidth;
+        layout.height = kScreenHeight;
+        layout.left = (layout.bufferWidth - layout.width) / 2;
+        layout.top = (layout.bufferHeight - layout.height) / 2;
+        return layout;
+    }
     layout.width = kScreenWidth * factor;
     layout.height = kScreenHeight * factor;
     // A buffer smaller than one picture shows its middle.

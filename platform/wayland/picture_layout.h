@@ -34,7 +34,11 @@ int deviceScale120(const OutputScale& output);
 // device pixels where the scale is whole. Without a viewporter a fractional scale is rounded up.
 PictureLayout windowLayout(int scale120, bool haveViewporter);
 // Full screen over a surface of that logical size: the buffer at the device's size, the picture
-// scaled by the largest whole factor of device pixels that fits, centred on black.
-PictureLayout fullScreenLayout(int logicalWidth, int logicalHeight, int scale120, bool haveViewporter);
+// scaled by the largest whole factor of device pixels that fits, centred on black. With
+// `compositorScales` (and a viewporter) the buffer is that factor smaller and a viewport scales
+// it instead, where the factor divides both sides: exact only where the compositor scales by
+// nearest neighbours (sway, weston), and measured against the other in bench/wayland_cost.py.
+PictureLayout fullScreenLayout(int logicalWidth, int logicalHeight, int scale120, bool haveViewporter,
+                               bool compositorScales = false);
 
 }  // namespace swirl

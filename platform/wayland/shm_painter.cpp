@@ -36,8 +36,25 @@ void paintSpan(XrgbBuffer buffer, const PictureLayout& layout, const PageRows& p
             continue;
         }
         const auto& indices = page[static_cast<size_t>(row)];
-        for (int x = x0; x < x1; ++x)
-            out[x - x0] = colours[indices[static_cast<size_t>(int64_t{x} * kScreenWidth / layout.width)]];
+        uint32_t* pixel = out;
+        if (layout.width % kScreenWidth == 0) {
+            // A whole factor: runs of `factor` device pixels, the first and last cut by the span.
+            const int factor = layout.width / kScreenWidth;
+            for (int x = x0; x < x1;) {
+                const int column = x / factor;
+                const int runEnd = std::min(x1, (column + 1) * factor);
+                pixel = std::fill_n(pixel, runEnd - x, colours[indices[static_cast<size_t>(column)]]);
+                x = runEnd;
+            }
+        } else {
+            // One run for each screen pixel: a division per screen pixel, not per device pixel.
+            for (int x = x0; x < x1;) {
+                const int column = static_cast<int>(int64_t{x} * kScreenWidth / layout.width);
+                const int runEnd = std::min(x1, firstDevicePixel(column + 1, layout.width, kScreenWidth));
+                pixel = std::fill_n(pixel, runEnd - x, colours[indices[static_cast<size_t>(column)]]);
+                x = runEnd;
+            }
+        }
         painted = out;
         paintedRow = row;
     }

@@ -70,6 +70,7 @@ struct WaylandWindow {
     libdecor_frame* frame = nullptr;
     wl_callback* frameCallback = nullptr;  // the compositor has not yet shown the last commit
 
+    bool compositorScales = false;  // SWIRL_WAYLAND_SCALING=compositor, for the benchmark (see picture_layout.h)
     bool configured = false;
     bool fullScreen = false;
     int fullWidth = 0, fullHeight = 0;  // the configured full-screen size, logical
@@ -122,7 +123,7 @@ void outputLogicalSize(const Output* output, int& width, int& height) {
 void relayout(WaylandWindow& w) {
     const int scale = scale120(w);
     const bool viewporter = w.viewport != nullptr;
-    const PictureLayout next = w.fullScreen ? fullScreenLayout(w.fullWidth, w.fullHeight, scale, viewporter)
+    const PictureLayout next = w.fullScreen ? fullScreenLayout(w.fullWidth, w.fullHeight, scale, viewporter, w.compositorScales)
                                             : windowLayout(scale, viewporter);
     if (next == w.layout && w.buffers.pair[0].buffer != nullptr) return;
     if (!sizeBuffers(w.buffers, next.bufferWidth, next.bufferHeight)) {
@@ -614,6 +615,8 @@ WaylandWindow* makeWaylandWindow() {
 void runWaylandWindow(DesktopKit& k, WaylandWindow& w) {
     keepStopSignalsAway();
     w.kit = &k;
+    const char* scaling = std::getenv("SWIRL_WAYLAND_SCALING");
+    w.compositorScales = scaling != nullptr && std::strcmp(scaling, "compositor") == 0;
     if (!connect(w) || !makeWindow(w)) return;
     // The first picture is in the window before it counts as shown.
     takePage(w);
