@@ -2,8 +2,9 @@
 #pragma once
 // The framebuffer graphics kit: one 320 × 200 page of palette indices shown in a window
 // that a thread of the kit's own keeps up to date. Safe to call from the demo's thread.
-// Each backend implements it in a folder of its own: platform/sdl/ on the desktop (over the
-// operating system's layer, platform/os/posix/ or platform/os/windows/) and platform/web/ in a web page.
+// platform/desktop/ implements it on the desktop, with a window backend chosen at run time
+// (platform/sdl/) and the operating system's layer (platform/os/posix/ or platform/os/windows/);
+// platform/web/ in a web page.
 
 #include <cstdint>
 

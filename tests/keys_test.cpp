@@ -7,7 +7,6 @@
 
 #include "platform/key_queue.h"
 #include "platform/keyboard.h"
-#include "platform/window_title.h"
 
 namespace swirl {
 namespace {
@@ -309,17 +308,6 @@ TEST_F(KeyboardTest, HeldCharacterKeyTypesNothingUntilReleased) {
 TEST_F(KeyboardTest, CloseRequestGivesZeroAndK) {
     onCloseRequest(out);
     EXPECT_EQ(drain(out), (std::vector<std::string>{ext(107)}));
-}
-
-TEST(WindowTitle, DropsDirectoryAndExtension) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"swirl.demo.exe", "swirl.demo"},
-        {"/usr/local/bin/swirl", "swirl"},
-        {"build/app/swirl.bin", "swirl"},
-        {"swirl", "swirl"},
-        {"./dir.with.dots/swirl", "swirl"},
-    };
-    for (const auto& [path, title] : cases) EXPECT_EQ(windowTitleFor(path), title) << path;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the desktop kit needs of the operating system itself, beside SDL. Each system has its
+// What the desktop kit needs of the operating system itself, beside its window backend. Each system has its
 // own folder implementing these, below this one: platform/os/posix/ and platform/os/windows/.
 
 #include <cstddef>

@@ -4,11 +4,11 @@
 
 namespace swirl {
 
-void enterFullScreen(FullScreen& state, SDL_Window* window) {
+void enterFullScreen(FullScreen& state, SDL_Window* window, bool managerGrantsFullScreen) {
     if (isFullScreen(state, window)) return;
     SDL_Rect screen{};
     if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0) return;
-    if (windowManagerDoesFullScreen(window)) {
+    if (managerGrantsFullScreen) {
         state.byHand = false;
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
@@ -32,10 +32,6 @@ void leaveFullScreen(FullScreen& state, SDL_Window* window) {
     SDL_SetWindowSize(window, state.windowed.w, state.windowed.h);
     SDL_SetWindowPosition(window, state.windowed.x, state.windowed.y);
 }
-
-#if !defined(SWIRL_HAS_X11)
-bool windowManagerDoesFullScreen(SDL_Window*) { return true; }
-#endif
 
 bool isFullScreen(const FullScreen& state, SDL_Window* window) {
     return state.byHand || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;

@@ -12,14 +12,11 @@ struct FullScreen {
     SDL_Rect windowed{};  // where the window was before, to go back to exactly
 };
 
-// Goes to full screen; stays in the window when the display's size is not known. Whether its
-// surface can be had shows at the next refresh.
-void enterFullScreen(FullScreen& state, SDL_Window* window);
+// Goes to full screen, by the window manager where the window system says one grants it; stays
+// in the window when the display's size is not known. Whether its surface can be had shows at
+// the next refresh.
+void enterFullScreen(FullScreen& state, SDL_Window* window, bool managerGrantsFullScreen);
 void leaveFullScreen(FullScreen& state, SDL_Window* window);
 bool isFullScreen(const FullScreen& state, SDL_Window* window);
-
-// Whether a window manager is there to carry out full-screen requests: on X11 one that says it
-// does (_NET_SUPPORTED); everywhere else SDL's own way always works.
-bool windowManagerDoesFullScreen(SDL_Window* window);
 
 }  // namespace swirl

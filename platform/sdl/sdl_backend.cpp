@@ -6,8 +6,7 @@
 
 #include "platform/desktop/desktop_kit.h"
 #include "platform/desktop/window_backend.h"
-#include "platform/sdl/display_faults.h"
-#include "platform/sdl/wayland/wayland_side.h"
+#include "platform/sdl/window_system.h"
 #include "platform/sdl/window_thread.h"
 #include "platform/sdl/window_view.h"
 
@@ -29,7 +28,7 @@ bool prepareSdl(DesktopKit&) {
         if (memory == nullptr) return false;
         view = ::new (memory) WindowView;
     }
-    prepareWaylandEnvironment();
+    for (WindowSystem* system : windowSystems()) system->prepareEnvironment();
     return true;
 }
 
@@ -37,6 +36,6 @@ void runSdl(DesktopKit& k) { runSdlWindowThread(k, *view); }
 
 }  // namespace
 
-extern const WindowBackend kSdlBackend{"sdl", servesAnywhere, prepareSdl, runSdl, displayName};
+extern const WindowBackend kSdlBackend{"sdl", servesAnywhere, prepareSdl, runSdl, shownDisplayName};
 
 }  // namespace swirl

@@ -46,27 +46,22 @@ char32_t symbolOf(SDL_Keycode key) {
 
 }  // namespace
 
-KeyEvent keyEventFrom(const SDL_KeyboardEvent& event, const PressFacts& facts, bool altGrKeyDown) {
+KeyModifiers sdlModifiers(const SDL_KeyboardEvent& event, bool altGrKeyDown) {
     const Uint16 mod = event.keysym.mod;
     KeyModifiers modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_NUM) != 0,
                            (mod & KMOD_MODE) != 0};
-#ifdef _WIN32
-    // Windows reports AltGr as right Alt with left Ctrl, and so it reports that very chord on a
-    // layout without AltGr: either way only the character the press yields, if any, counts.
-    modifiers.altGr = (mod & KMOD_RALT) && (mod & KMOD_LCTRL) && !(mod & KMOD_LALT);
-    modifiers.alt = (mod & KMOD_LALT) || ((mod & KMOD_RALT) && !modifiers.altGr);
-#endif
-    if (facts.modifiersKnown) {
-        modifiers.alt = facts.alt;
-        modifiers.altGr = facts.altGr;
-    } else if (altGrKeyDown) {
+    if (altGrKeyDown) {
         // Known only by its key (Wayland, Wine): SDL's right Alt is then AltGr's own.
         modifiers.altGr = true;
         modifiers.alt = (mod & KMOD_LALT) != 0;
     }
+    return modifiers;
+}
+
+KeyEvent keyEventFrom(const SDL_KeyboardEvent& event, const PressFacts& facts) {
     const SDL_Keycode key = event.keysym.sym;
     return {facts.isAltGrKey ? KeyName::altGr : nameOf(key), symbolOf(key), static_cast<uint16_t>(event.keysym.scancode),
-            modifiers, event.repeat != 0};
+            facts.modifiers, event.repeat != 0};
 }
 
 }  // namespace swirl

@@ -5,13 +5,12 @@
 #include <SDL.h>
 
 #include "platform/keyboard.h"
-#include "platform/sdl/held_keys.h"
+#include "platform/sdl/window_system.h"
 
 namespace swirl {
 
-// Describes an SDL key event in the keyboard rules' own terms, with what the window system
-// itself has said of the press (which key is AltGr, which of Alt and AltGr are down) and
-// whether a key known as AltGr is held.
-KeyEvent keyEventFrom(const SDL_KeyboardEvent& event, const PressFacts& facts = {}, bool altGrKeyDown = false);
+// Describes an SDL key event in the keyboard rules' own terms, with what the window system has
+// said of the press (its final modifiers, and whether the key is AltGr itself).
+KeyEvent keyEventFrom(const SDL_KeyboardEvent& event, const PressFacts& facts);
 
 }  // namespace swirl

@@ -12,8 +12,8 @@ bool isForeign(const ScreenTarget& target) {
            target.kind == TargetKind::childWindow;
 }
 
-SDL_Window* openTargetWindow(TargetWindow& target, const std::string& title) {
-    if (isForeign(target.target)) return openForeignWindow(target);
+SDL_Window* openTargetWindow(TargetWindow& target, const std::string& title, WindowSystem& system) {
+    if (isForeign(target.target)) return system.openForeignWindow(target.target);
     const Uint32 flags = target.target.kind == TargetKind::fullScreen ? SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP
                                                                       : SDL_WINDOW_HIDDEN;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
@@ -28,7 +28,6 @@ SDL_Window* openTargetWindow(TargetWindow& target, const std::string& title) {
 }
 
 bool takeTargetEvent(TargetWindow& target, const SDL_Event& event, KeyQueue& arrived) {
-    if (event.type == SDL_SYSWMEVENT && isForeign(target.target)) onForeignSystemEvent(target, *event.syswm.msg);
     if (target.target.input == InputRule::demoKeys) return false;
     const bool inputEnds = target.target.input == InputRule::anyInputEnds;
     switch (event.type) {
@@ -55,15 +54,11 @@ bool takeTargetEvent(TargetWindow& target, const SDL_Event& event, KeyQueue& arr
     }
 }
 
-void noteTargetLoss(TargetWindow& target, KeyQueue& arrived) {
+void noteTargetLoss(TargetWindow& target, KeyQueue& arrived, WindowSystem& system) {
     if (target.lossTold || !isForeign(target.target)) return;
-    if (!target.lost && !foreignWindowLost(target)) return;
+    if (!target.lost && !system.targetLost()) return;
     target.lost = target.lossTold = true;
     onCloseRequest(arrived);
-}
-
-void closeTargetWindow(TargetWindow& target) {
-    if (isForeign(target.target)) closeForeignWindow(target);
 }
 
 }  // namespace swirl

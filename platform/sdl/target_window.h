@@ -12,13 +12,12 @@
 #include "platform/key_queue.h"
 #include "platform/pointer_travel.h"
 #include "platform/screen_target.h"
+#include "platform/sdl/window_system.h"
 
 namespace swirl {
 
 struct TargetWindow {
     ScreenTarget target;
-    void* display = nullptr;  // X11: the display of the window drawn into
-    uint64_t drawnInto = 0;   // a given, root or child window: its X window id or HWND
     PointerTravel pointer{};
     bool lost = false;  // the window drawn into has gone away
     bool lossTold = false;
@@ -28,21 +27,13 @@ struct TargetWindow {
 // given an icon or switched to full screen by the kit.
 bool isForeign(const ScreenTarget& target);
 
-// The SDL window for a target other than the demo's own window; null, with SDL_GetError set,
-// when there is none.
-SDL_Window* openTargetWindow(TargetWindow& target, const std::string& title);
+// The SDL window for a target other than the demo's own window (a foreign one the window
+// system's); null, with SDL_GetError set, when there is none.
+SDL_Window* openTargetWindow(TargetWindow& target, const std::string& title, WindowSystem& system);
 // True when the event belongs to the target's rule rather than the demo's: keys and pointer not
 // read, or taken as a close request (into `arrived`).
 bool takeTargetEvent(TargetWindow& target, const SDL_Event& event, KeyQueue& arrived);
 // A close request into `arrived`, once, when the window drawn into has gone away.
-void noteTargetLoss(TargetWindow& target, KeyQueue& arrived);
-// After SDL_DestroyWindow: whatever the kit made for the target goes too.
-void closeTargetWindow(TargetWindow& target);
-
-// What each window system does for a given, root or child window (x11/, windows/).
-SDL_Window* openForeignWindow(TargetWindow& target);
-void onForeignSystemEvent(TargetWindow& target, const SDL_SysWMmsg& message);
-bool foreignWindowLost(TargetWindow& target);
-void closeForeignWindow(TargetWindow& target);
+void noteTargetLoss(TargetWindow& target, KeyQueue& arrived, WindowSystem& system);
 
 }  // namespace swirl

@@ -19,17 +19,12 @@
 #include "platform/keyboard.h"
 #include "platform/os/desktop_system.h"
 #include "platform/screen_target.h"
-#include "platform/sdl/display_faults.h"
-#include "platform/sdl/drawable_visual.h"
-#include "platform/sdl/event_wait.h"
 #include "platform/sdl/full_screen.h"
-#include "platform/sdl/held_keys.h"
-#include "platform/sdl/maximise.h"
 #include "platform/sdl/probe_refresh.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/target_window.h"
-#include "platform/sdl/wayland/wayland_side.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_system.h"
 #include "platform/sdl/window_view.h"
 
 namespace swirl {
@@ -46,6 +41,9 @@ constexpr size_t kRoomToStart = size_t{12} << 20;
 // Full screen takes all but this much from the rest: a surface that leaves less would leave
 // Xlib to crash at its next allocation.
 constexpr size_t kRoomBesideFullScreen = size_t{4} << 20;
+
+// The window system of this run, once SDL has picked its driver: read on the demo's thread too.
+std::atomic<WindowSystem*> picked{nullptr};
 
 SDL_Window* createWindow(const std::string& title) {
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
@@ -69,12 +67,9 @@ bool showsAnything() {
 struct WindowThread {
     DesktopKit& kit;
     WindowView& view;
+    WindowSystem& system;  // the one standing beside SDL's driver
     TargetWindow target;
     KeyboardState keyboard{};
-    HeldKeyWatch heldKeys{};
-    WaylandSide wayland{};
-    MaximiseWatch maximise{};
-    EventWait eventWait{};
     KeyQueue arrived{};  // keys of one round of events, handed over under the lock at once
     FullScreen fullScreenState{};
     SDL_Surface* judgedSurface = nullptr;  // the last surface whose room beside was looked at
@@ -87,10 +82,10 @@ struct WindowThread {
                 reportFailure("swirl: full screen cannot be shown (out of memory); staying in the window");
                 return;
             }
-            enterFullScreen(fullScreenState, view.window);
+            enterFullScreen(fullScreenState, view.window, system.grantsFullScreen());
         } else {
             leaveFullScreen(fullScreenState, view.window);
-            offerMaximise(maximise, view.window);
+            system.offerMaximise();
         }
         view.redrawAll = true;
     }
@@ -130,14 +125,12 @@ struct WindowThread {
         if (takeTargetEvent(target, event, arrived)) return;
         switch (event.type) {
             case SDL_SYSWMEVENT:
-                onSystemEvent(heldKeys, *event.syswm.msg);
-                if (asksToMaximise(maximise, *event.syswm.msg)) setFullScreen(true);
+                if (system.onSystemEvent(*event.syswm.msg)) setFullScreen(true);
                 break;
             case SDL_KEYDOWN: {
-                PressFacts facts = takePressFacts(heldKeys);
-                facts.isAltGrKey = facts.isAltGrKey || isWaylandAltGrPress(wayland, event.key);
+                const PressFacts facts = system.pressFacts(event.key, keyboard.altGrDown.any());
                 if (facts.held) markHeldSinceFocus(keyboard, static_cast<uint16_t>(event.key.keysym.scancode));
-                const KeyEvent key = keyEventFrom(event.key, facts, keyboard.altGrDown.any());
+                const KeyEvent key = keyEventFrom(event.key, facts);
                 if (switchesFullScreen(keyboard, key) && !facts.held) setFullScreen(!fullScreen());
                 onKeyPress(keyboard, key, arrived);
                 break;
@@ -145,7 +138,7 @@ struct WindowThread {
             case SDL_KEYUP: onKeyRelease(keyboard, static_cast<uint16_t>(event.key.keysym.scancode)); break;
             case SDL_TEXTINPUT: onTextTyped(keyboard, event.text.text, arrived); break;
             case SDL_QUIT:  // a signal: end as a close would; SDL's Wayland driver also says so of a lost connection
-                if (const std::string fault = waylandFault(wayland); !fault.empty()) endWithLine(fault.c_str());
+                if (const std::string fault = system.connectionFault(); !fault.empty()) endWithLine(fault.c_str());
                 onCloseRequest(arrived);
                 break;
             case SDL_WINDOWEVENT:
@@ -155,7 +148,7 @@ struct WindowThread {
                     // made after the focus came. They come from the window system's key map instead.
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         onFocusGained(keyboard);
-                        onWaylandFocus();
+                        system.focusGained();
                         break;
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         SDL_RestoreWindow(view.window);
@@ -199,10 +192,10 @@ struct WindowThread {
 
     void pump() {
         SDL_PumpEvents();
-        pumpWaylandSide(wayland);
+        system.eventsPumped();
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
-        noteTargetLoss(target, arrived);
+        noteTargetLoss(target, arrived, system);
         handOverKeys();
     }
 
@@ -213,7 +206,7 @@ struct WindowThread {
         while (!kit.stopRequested.load()) {
             // Rounded up: a wait cut to whole milliseconds would spin through the last one.
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextRefresh - Clock::now()).count();
-            const bool eventsWaiting = waitForEvents(eventWait, static_cast<int>(std::max<long long>(wait, 0)));
+            const bool eventsWaiting = system.waitForEvents(static_cast<int>(std::max<long long>(wait, 0)));
             const auto now = Clock::now();
             if (eventsWaiting || now - lastPump >= kLongestWithoutPump) {
                 pump();
@@ -243,14 +236,14 @@ void failToMake(DesktopKit& k, const char* what, SDL_Window* window = nullptr) {
     if (sdlRanOutOfMemory()) {
         formatLine(why, "out of memory while making the %s", what);
     } else if (window != nullptr) {
-        formatLine(why, "the display %s cannot show the picture: %s", displayName().c_str(), SDL_GetError());
+        formatLine(why, "the display %s cannot show the picture: %s", shownDisplayName().c_str(), SDL_GetError());
     } else {
-        formatLine(why, "the display %s gave no %s: %s", displayName().c_str(), what, SDL_GetError());
+        formatLine(why, "the display %s gave no %s: %s", shownDisplayName().c_str(), what, SDL_GetError());
     }
     failToStart(k, why.text, window);
 }
 
-SDL_Window* windowWithSurface(DesktopKit& k, const std::string& title) {
+SDL_Window* windowWithSurface(DesktopKit& k, const std::string& title, WindowSystem& system) {
     SDL_Window* window = createWindow(title);
     if (window == nullptr) {
         failToMake(k, "window");
@@ -258,7 +251,7 @@ SDL_Window* windowWithSurface(DesktopKit& k, const std::string& title) {
     }
     // Without a surface every refresh would do nothing and the window stay black (an 8-bit display).
     if (SDL_GetWindowSurface(window) != nullptr) return window;
-    if (!sdlRanOutOfMemory() && chooseDrawableVisual(window)) {
+    if (!sdlRanOutOfMemory() && system.chooseDrawableVisual(window)) {
         SDL_DestroyWindow(window);
         window = createWindow(title);
         if (window == nullptr) {
@@ -272,8 +265,8 @@ SDL_Window* windowWithSurface(DesktopKit& k, const std::string& title) {
 }
 
 // The window of a target other than the demo's own (platform/screen_target.h), with its surface.
-SDL_Window* targetWithSurface(DesktopKit& k, TargetWindow& target) {
-    SDL_Window* window = openTargetWindow(target, k.title);
+SDL_Window* targetWithSurface(DesktopKit& k, TargetWindow& target, WindowSystem& system) {
+    SDL_Window* window = openTargetWindow(target, k.title, system);
     if (window == nullptr) {
         FailureLine why;  // a copy: ending SDL clears its error
         formatLine(why, "%s", SDL_GetError());
@@ -285,7 +278,18 @@ SDL_Window* targetWithSurface(DesktopKit& k, TargetWindow& target) {
     return nullptr;
 }
 
+// Why SDL found no display to use: memory first, then whatever the environment names.
+void whyNoDisplay(FailureLine& why) {
+    if (sdlRanOutOfMemory()) return formatLine(why, "out of memory while opening the display %s", displayInEnvironment());
+    windowSystemInEnvironment().whyNoDisplay(why);
+}
+
 }  // namespace
+
+std::string shownDisplayName() {
+    const WindowSystem* system = picked.load();
+    return (system != nullptr ? *system : windowSystemInEnvironment()).displayName();
+}
 
 void runSdlWindowThread(DesktopKit& k, WindowView& view) {
     // X and SDL calls on this thread are never cut short by a signal; the demo's thread takes them.
@@ -298,7 +302,8 @@ void runSdlWindowThread(DesktopKit& k, WindowView& view) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SIGINT and SIGTERM are the kit's own (see openScreen): SDL's would only queue an event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    handleDisplayFaults();
+    picked = nullptr;
+    for (WindowSystem* system : windowSystems()) system->beforeSdlStarts();
     // Xlib does not check every allocation it makes while SDL opens the display: it must not
     // start short of memory, where it would crash. Too little is one line here instead.
     if (!addressSpaceLeft(kRoomToStart)) {
@@ -321,26 +326,25 @@ void runSdlWindowThread(DesktopKit& k, WindowView& view) {
         whyNoDisplay(why);
         return failToStart(k, why.text);
     }
-    chooseWaylandWayToScreen();
+    WindowSystem& system = windowSystemFor(SDL_GetCurrentVideoDriver());
+    picked = &system;
+    system.beforeWindow();
     // Made anew in place: it is far too big for this thread's stack, and has nothing to destroy.
     static_assert(std::is_trivially_destructible_v<WindowView>);
     ::new (&view) WindowView{};
-    WindowThread thread{.kit = k, .view = view, .target = {.target = k.target}};
+    WindowThread thread{.kit = k, .view = view, .system = system, .target = {.target = k.target}};
     const bool ownWindow = k.target.kind == TargetKind::ownWindow;
-    thread.view.window = ownWindow ? windowWithSurface(k, k.title) : targetWithSurface(k, thread.target);
-    if (thread.view.window == nullptr) return;
-    if (!isForeign(k.target)) setWindowIcon(thread.view.window);
+    view.window = ownWindow ? windowWithSurface(k, k.title, system) : targetWithSurface(k, thread.target, system);
+    if (view.window == nullptr) return;
+    if (!isForeign(k.target)) setWindowIcon(view.window);
     thread.refresh();  // the surface exists before the window is shown
-    if (k.target.input == InputRule::demoKeys) startHeldKeyWatch(thread.heldKeys, thread.view.window);
-    if (ownWindow) offerMaximise(thread.maximise, thread.view.window);
-    startEventWait(thread.eventWait, thread.view.window, k.wake);
-    if (!isForeign(k.target)) SDL_ShowWindow(thread.view.window);
-    startWaylandSide(thread.wayland, thread.view.window);
+    system.attach(view.window, k.target, k.wake);
+    if (!isForeign(k.target)) SDL_ShowWindow(view.window);
+    system.windowShown();
     reportStart(k, StartState::up);
     thread.run();
-    endWaylandSide(thread.wayland);
-    SDL_DestroyWindow(thread.view.window);  // leaving full screen restores the display
-    closeTargetWindow(thread.target);
+    SDL_DestroyWindow(view.window);  // leaving full screen restores the display
+    system.detach();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }

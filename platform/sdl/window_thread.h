@@ -2,6 +2,8 @@
 #pragma once
 // The SDL backend's window thread: every SDL video call happens on this one thread.
 
+#include <string>
+
 namespace swirl {
 
 struct DesktopKit;
@@ -11,5 +13,8 @@ struct WindowView;
 // asks it to stop (the protocol of platform/desktop/window_backend.h). `view` is the backend's
 // own, made once on the demo's thread.
 void runSdlWindowThread(DesktopKit& kit, WindowView& view);
+// The display as the person named it, of the window system SDL picked, or before it has picked
+// the one the environment names. On any thread.
+std::string shownDisplayName();
 
 }  // namespace swirl

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Which window system SDL chose, and the way to the screen on Wayland: SDL alone, no Wayland library.
-#include <cstring>
+// What SDL 2 leaves undone on Wayland that SDL itself can do: the app id, the way to the screen,
+// the window's size, and why a display cannot be opened. No Wayland library.
+#include <unistd.h>
 
 #include "platform/framebuffer.h"
 #include "platform/sdl/wayland/wayland_side.h"
+#include "platform/sdl/window_system.h"
 
 namespace swirl {
 
@@ -21,29 +23,30 @@ void prepareWaylandEnvironment() {
     SDL_setenv("LP_NUM_THREADS", "0", 0);
 }
 
-bool onWayland() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
-}
-
 void chooseWaylandWayToScreen() {
     // SDL 2 has no window framebuffer on Wayland, only one through a renderer's texture; of those
     // on offer, OpenGL ES 2 costs least (bench/wayland_cost.py). SDL_FRAMEBUFFER_ACCELERATION
     // in the environment still picks another.
-    if (onWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengles2");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengles2");
 }
 
 void keepWaylandWindowSize(SDL_Window* window) {
-    if (!onWayland()) return;
     // SDL sends no size limits for a window that cannot be resized: a tiling compositor would
     // stretch it to a tile. Equal limits make it float at its own size.
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
     SDL_SetWindowMaximumSize(window, kScreenWidth, kScreenHeight);
 }
 
-void onWaylandFocus() {
-    // SDL 2.26 turns text input on only for a keyboard that was in the seat when it started.
-    if (onWayland()) SDL_StartTextInput();
+// SDL tries its other drivers after Wayland's, and its last error is then theirs ("devindex (-2)
+// must not be negative" is the console driver's): what can be told is whether the socket is there.
+void whyWaylandDisplayFails(const std::string& name, FailureLine& why) {
+    const char* folder = setInEnvironment("XDG_RUNTIME_DIR");
+    if (name.front() != '/' && folder == nullptr)
+        return formatLine(why, "the Wayland display %s cannot be opened: XDG_RUNTIME_DIR is not set", name.c_str());
+    const std::string socket = name.front() == '/' ? name : std::string(folder) + "/" + name;
+    if (access(socket.c_str(), F_OK) != 0)
+        return formatLine(why, "the Wayland display %s cannot be opened: there is no %s", name.c_str(), socket.c_str());
+    formatLine(why, "the Wayland display %s cannot be opened: %s", name.c_str(), SDL_GetError());
 }
 
 }  // namespace swirl

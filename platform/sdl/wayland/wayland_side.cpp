@@ -2,7 +2,6 @@
 // The Wayland side of the SDL backend (see wayland_side.h).
 #include "platform/sdl/wayland/wayland_side.h"
 
-#include <SDL_syswm.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -88,20 +87,12 @@ void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
 void onGlobalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistryListener = {onGlobal, onGlobalRemove};
 
-wl_display* waylandDisplayOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND) return info.info.wl.display;
-    return nullptr;
-}
-
 }  // namespace
 
-void startWaylandSide(WaylandSide& side, SDL_Window* window) {
-    wl_display* display = waylandDisplayOf(window);
+void startWaylandSide(WaylandSide& side, wl_display* display) {
+    side = {};
     if (display == nullptr) return;
     side.display = display;
-    keepWaylandWindowSize(window);
     auto* seat = new WaylandSeat;
     seat->display = display;
     seat->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -136,7 +127,7 @@ bool isWaylandAltGrPress(const WaylandSide& side, const SDL_KeyboardEvent& event
 }
 
 std::string waylandFault(const WaylandSide& side) {
-    auto* display = static_cast<wl_display*>(side.display);
+    wl_display* display = side.display;
     if (display == nullptr) return {};
     const int error = wl_display_get_error(display);
     if (error == 0) return {};

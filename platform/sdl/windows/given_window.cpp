@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A Windows saver's preview: a child window of the kit's own inside the window it was given,
 // kept to that window's size, until that window goes away.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <windows.h>
-
-#include "platform/sdl/target_window.h"
+#include "platform/sdl/windows/windows_parts.h"
 
 namespace swirl {
 
@@ -32,7 +28,7 @@ bool registerPreviewClass() {
 
 }  // namespace
 
-SDL_Window* openForeignWindow(TargetWindow& target) {
+SDL_Window* openForeignWindow(ForeignWindow& target) {
     if (target.target.kind != TargetKind::childWindow) {
         SDL_SetError("drawing into a given or root window is for X11");
         return nullptr;
@@ -60,10 +56,8 @@ SDL_Window* openForeignWindow(TargetWindow& target) {
     return window;
 }
 
-void onForeignSystemEvent(TargetWindow&, const SDL_SysWMmsg&) {}
-
 // Looked at every round of events: the dialog may close or resize the preview at any time.
-bool foreignWindowLost(TargetWindow& target) {
+bool foreignWindowLost(ForeignWindow& target) {
     const HWND parent = handleOf(target.target.window), child = handleOf(target.drawnInto);
     if (!IsWindow(parent) || !IsWindow(child)) return true;
     const SIZE want = clientSize(parent), have = clientSize(child);
@@ -71,7 +65,7 @@ bool foreignWindowLost(TargetWindow& target) {
     return false;
 }
 
-void closeForeignWindow(TargetWindow& target) {
+void closeForeignWindow(ForeignWindow& target) {
     const HWND child = handleOf(target.drawnInto);
     if (IsWindow(child)) DestroyWindow(child);
 }

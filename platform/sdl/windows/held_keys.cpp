@@ -5,14 +5,10 @@
 // just before the events it makes of it, so the message marks its SDL key press.
 // (Asking GetAsyncKeyState at WM_SETFOCUS instead races the focus: under Wine the message
 // arrives after presses made once the focus had come, which were then taken for held keys.)
-// Windows reports AltGr as right Alt with left Ctrl (see sdl_keys.cpp); Wine, on a layout whose
-// AltGr is X's ISO_Level3_Shift, as a key of no Windows meaning that it names by that symbol.
+// Windows reports AltGr as right Alt with left Ctrl (see windows_system.cpp); Wine, on a layout
+// whose AltGr is X's ISO_Level3_Shift, as a key of no Windows meaning that it names by that symbol.
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <windows.h>
-
-#include "platform/sdl/held_keys.h"
+#include "platform/sdl/windows/windows_parts.h"
 
 namespace swirl {
 
@@ -24,13 +20,20 @@ bool isWinesAltGr(LPARAM keyData) {
 }
 }  // namespace
 
-void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window*) {
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    watch.down.reset();
+WindowsPress takePress(WindowsKeys& watch) {
+    const WindowsPress press = watch.next;
+    watch.next = {};
+    return press;
 }
 
-void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
-    if (message.subsystem != SDL_SYSWM_WINDOWS) return;
+void startHeldKeys(WindowsKeys& watch) {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    watch = {};
+    watch.watching = true;
+}
+
+void onKeyMessage(WindowsKeys& watch, const SDL_SysWMmsg& message) {
+    if (!watch.watching) return;
     const size_t key = message.msg.win.wParam & 0xFF;  // the virtual key
     const bool wasDown = (message.msg.win.lParam & (LPARAM{1} << 30)) != 0;
     switch (message.msg.win.msg) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The X11 side of display faults: Xlib's handlers, and why an X display cannot be opened. The
 // lines are built without allocating: memory running out is one of the faults.
-#include "platform/sdl/x11/x11_faults.h"
+#include "platform/sdl/x11/x11_parts.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A visual SDL can draw on, looked up among the X display's own.
-#include "platform/sdl/drawable_visual.h"
+#include <X11/Xutil.h>
 
 #include <cstdio>
 
-#include "platform/sdl/x11/x11_display.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "platform/sdl/x11/x11_parts.h"
 
 namespace swirl {
 
-bool chooseDrawableVisual(SDL_Window* window) {
-    auto* display = static_cast<Display*>(x11DisplayOf(window));
+bool chooseDrawableVisual(Display* display) {
     if (display == nullptr) return false;
     XVisualInfo wanted{};
     wanted.screen = DefaultScreen(display);

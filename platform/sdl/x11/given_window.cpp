@@ -2,16 +2,11 @@
 // A window of someone else's on X11, drawn into as it is: a saver daemon's window or the root
 // window. The kit follows its size and ends when it goes away; a request that fails because that
 // window is gone is how it ends, not a display fault.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
 #include <atomic>
 #include <string>
 
-#include "platform/sdl/target_window.h"
 #include "platform/sdl/x11/quiet_x_errors.h"
-#include "platform/sdl/x11/x11_display.h"
+#include "platform/sdl/x11/x11_parts.h"
 
 namespace swirl {
 
@@ -60,7 +55,7 @@ std::string hex(uint64_t value) {
 
 }  // namespace
 
-SDL_Window* openForeignWindow(TargetWindow& target) {
+SDL_Window* openForeignWindow(ForeignWindow& target) {
     if (target.target.kind == TargetKind::childWindow) {
         SDL_SetError("a preview in a child window is for Windows");
         return nullptr;
@@ -76,29 +71,25 @@ SDL_Window* openForeignWindow(TargetWindow& target) {
     watchedWindowGone.store(false);
     watchedWindow.store(window);
     handlerBefore = XSetErrorHandler(onRequestFailed);
-    SDL_Window* sdlWindow = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(window)));
-    if (sdlWindow == nullptr) return nullptr;
-    target.display = x11DisplayOf(sdlWindow);
-    auto* display = static_cast<Display*>(target.display);
-    if (display == nullptr) return sdlWindow;
+    return SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(window)));
+}
+
+void watchForeignWindow(ForeignWindow& target, Display* display) {
+    target.display = display;
+    if (display == nullptr) return;
     // Its size and its end, on SDL's own connection: SDL resizes the surface on ConfigureNotify
     // and repaints on Expose; DestroyNotify comes to us as a system event.
+    const auto window = static_cast<Window>(target.drawnInto);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) != 0)
         XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    return sdlWindow;
 }
 
-void onForeignSystemEvent(TargetWindow& target, const SDL_SysWMmsg& message) {
-    if (message.subsystem != SDL_SYSWM_X11) return;
-    const XEvent& event = message.msg.x11.event;
+void onForeignSystemEvent(ForeignWindow& target, const XEvent& event) {
     if (event.type == DestroyNotify && event.xdestroywindow.window == target.drawnInto) target.lost = true;
 }
 
-bool foreignWindowLost(TargetWindow&) { return watchedWindowGone.load(); }
-
-// The window stays watched: errors about it may still come in as SDL lets go of the display.
-void closeForeignWindow(TargetWindow&) {}
+bool foreignWindowLost(ForeignWindow& target) { return target.lost || watchedWindowGone.load(); }
 
 }  // namespace swirl

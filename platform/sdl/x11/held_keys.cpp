@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Held keys, Alt and AltGr on X11: the server's key map at focus, and each key press's own
 // modifier state and symbol.
-#include "platform/sdl/held_keys.h"
-
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "platform/sdl/x11/x11_display.h"
+#include "platform/sdl/x11/x11_parts.h"
 
 namespace swirl {
 
@@ -24,8 +22,8 @@ bool isAltSymbol(KeySym symbol) {
 }
 
 // Which modifier bits the keys of Alt and of AltGr set in this layout (Mod1 and Mod5 in most).
-void readModifierMasks(HeldKeyWatch& watch) {
-    auto* display = static_cast<Display*>(watch.display);
+void readModifierMasks(X11Keys& watch) {
+    Display* display = watch.display;
     watch.altMask = watch.altGrMask = 0;
     XModifierKeymap* map = XGetModifierMapping(display);
     if (map == nullptr) return;
@@ -46,15 +44,15 @@ void readModifierMasks(HeldKeyWatch& watch) {
 
 // A press an input method took before SDL showed it to us (a dead key, or a key that follows
 // one) belongs to a key held since the focus when such a key, other than a modifier, is down.
-void noteUnseenPress(HeldKeyWatch& watch) {
-    auto* display = static_cast<Display*>(watch.display);
+void noteUnseenPress(X11Keys& watch) {
+    Display* display = watch.display;
     watch.unseen = {};
     for (size_t code = 0; code < watch.down.size(); ++code)
         if (watch.down[code] && !IsModifierKey(baseSymbol(display, static_cast<unsigned>(code)))) watch.unseen.held = true;
 }
 
 // Key codes start at 8: a KeymapNotify carries no byte for the first eight, which Xlib leaves as they were.
-void noteKeysDown(HeldKeyWatch& watch, const char (&keys)[32]) {
+void noteKeysDown(X11Keys& watch, const char (&keys)[32]) {
     for (size_t code = 0; code < watch.down.size(); ++code) watch.down[code] = code >= 8 && ((keys[code / 8] >> (code % 8)) & 1);
     noteUnseenPress(watch);
     watch.next = watch.unseen;
@@ -62,13 +60,19 @@ void noteKeysDown(HeldKeyWatch& watch, const char (&keys)[32]) {
 
 }  // namespace
 
-void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window* window) {
-    watch.display = x11DisplayOf(window);
-    if (watch.display == nullptr) return;
+X11Press takePress(X11Keys& watch) {
+    const X11Press press = watch.next;
+    watch.next = watch.unseen;
+    return press;
+}
+
+void startHeldKeys(X11Keys& watch, Display* display) {
+    watch = {};
+    watch.display = display;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     readModifierMasks(watch);
     char keys[32] = {};
-    XQueryKeymap(static_cast<Display*>(watch.display), keys);
+    XQueryKeymap(display, keys);
     noteKeysDown(watch, keys);
 }
 
@@ -76,16 +80,15 @@ void startHeldKeyWatch(HeldKeyWatch& watch, SDL_Window* window) {
 // FocusIn with the key map as it stood then, in order with the key events: a key pressed a
 // moment after the focus arrived is not in it. A key event's state is the modifiers as they
 // were just before it, held since start or not.
-void onSystemEvent(HeldKeyWatch& watch, const SDL_SysWMmsg& message) {
-    if (watch.display == nullptr || message.subsystem != SDL_SYSWM_X11) return;
-    const XEvent& event = message.msg.x11.event;
+void onKeyEvent(X11Keys& watch, const XEvent& event) {
+    if (watch.display == nullptr) return;
     if (event.type == KeymapNotify) {
         noteKeysDown(watch, event.xkeymap.key_vector);
     } else if (event.type == MappingNotify) {
         readModifierMasks(watch);  // another layout
     } else if (event.type == KeyPress && event.xkey.keycode != 0 && event.xkey.keycode < watch.down.size()) {
         // (Key code 0 is an input method's composed text, which comes with no SDL key press.)
-        auto* display = static_cast<Display*>(watch.display);
+        Display* display = watch.display;
         const KeySym symbol = baseSymbol(display, event.xkey.keycode, static_cast<int>(XkbGroupForCoreState(event.xkey.state)));
         watch.next = {watch.down[event.xkey.keycode], isAltGrSymbol(symbol), true, (event.xkey.state & watch.altMask) != 0,
                       (event.xkey.state & watch.altGrMask) != 0};

@@ -3,20 +3,13 @@
 // window, for the window manager; a manager refuses it for a window whose size hints fix its
 // size (openbox, like most, offers such a window no maximise at all). The kit listens on the
 // root window too and takes the request as the switch to full screen.
-#include <X11/Xlib.h>
-
-#include "platform/sdl/maximise.h"
-#include "platform/sdl/x11/x11_display.h"
+#include "platform/sdl/x11/x11_parts.h"
 
 namespace swirl {
 
-void offerMaximise(MaximiseWatch& watch, SDL_Window* window) {
+void offerMaximise(MaximiseWatch& watch, Display* display, unsigned long window) {
     if (watch.display != nullptr) return;  // once: the root window's mask outlives full screen
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
-    watch = {display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False),
+    watch = {display, window, XInternAtom(display, "_NET_WM_STATE", False),
              XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
              XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -27,9 +20,8 @@ void offerMaximise(MaximiseWatch& watch, SDL_Window* window) {
     XSelectInput(display, root, attributes.your_event_mask | SubstructureNotifyMask);
 }
 
-bool asksToMaximise(const MaximiseWatch& watch, const SDL_SysWMmsg& message) {
-    if (watch.display == nullptr || message.subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& event = message.msg.x11.event;
+bool asksToMaximise(const MaximiseWatch& watch, const XEvent& event) {
+    if (watch.display == nullptr) return false;
     if (event.type != ClientMessage || event.xclient.window != watch.window || event.xclient.message_type != watch.state ||
         event.xclient.format != 32)
         return false;

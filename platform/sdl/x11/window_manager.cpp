@@ -2,13 +2,10 @@
 // Whether the X server has a window manager that does full screen, as the managers' own
 // convention tells: a live window named by _NET_SUPPORTING_WM_CHECK, and the full-screen state
 // among those it supports.
-#include "platform/sdl/full_screen.h"
+#include <X11/Xatom.h>
 
 #include "platform/sdl/x11/quiet_x_errors.h"
-#include "platform/sdl/x11/x11_display.h"
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "platform/sdl/x11/x11_parts.h"
 
 namespace swirl {
 
@@ -49,9 +46,7 @@ bool supports(Display* display, Window root, Atom state) {
 
 }  // namespace
 
-bool windowManagerDoesFullScreen(SDL_Window* window) {
-    auto* display = static_cast<Display*>(x11DisplayOf(window));
-    if (display == nullptr) return true;
+bool windowManagerDoesFullScreen(Display* display) {
     const Window root = DefaultRootWindow(display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const Window manager = windowProperty(display, root, check);
