@@ -7,7 +7,7 @@ Mesa's llvmpipe), and through the compositor's XWayland with SDL's X11 framebuff
 the demo, of sway and of XWayland as shares of one core, and the demo's resident memory; medians
 of ROUNDS rounds, every way measured in each round, side by side.
 
-python3 wayland_cost.py SWIRL_BINARY [SECONDS [ROUNDS]]
+PYTHONPATH=tests:tests/wayland python3 wayland_cost.py SWIRL_BINARY [SECONDS [ROUNDS]]
 
 XWayland is not sway's child: wlroots forks it twice, so that it is orphaned at once. This script
 makes itself the subreaper of what it starts, so that the orphan becomes its child and is found
@@ -20,10 +20,8 @@ import statistics
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "..", "tests"), os.path.join(HERE, "..", "tests", "wayland")]
-from compositor import Compositor, Demo  # noqa: E402
-from harness.xharness import status_kb, thread_run_ns  # noqa: E402
+from compositor import Compositor, Demo
+from harness.xharness import status_kb, thread_run_ns
 
 PR_SET_CHILD_SUBREAPER = 36
 

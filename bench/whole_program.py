@@ -2,7 +2,7 @@
 """Whole-program benchmark: the real demo (its probe build) in Xvfb, measured from outside
 and by the probe's own timings. Writes docs/benchmarks.md and prints the same table.
 
-python3 whole_program.py PROBE_BINARY MICRO_BENCH_BINARY OUTPUT.md [RUNS] [SECONDS]
+PYTHONPATH=tests python3 whole_program.py PROBE_BINARY MICRO_BENCH_BINARY OUTPUT.md [RUNS] [SECONDS]
 """
 
 import json
@@ -13,8 +13,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from harness.xharness import Demo, XServer, status_kb, thread_run_ns  # noqa: E402
+from harness.xharness import Demo, XServer, status_kb, thread_run_ns
 
 
 def demo_and_window_ns(pid):

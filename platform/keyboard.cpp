@@ -53,6 +53,22 @@ KeyText controlCode(char32_t symbol) {
     }
 }
 
+// What a plain press of a key that types stands for when its text never comes: its unshifted
+// character (a letter with Shift in capitals), or the keypad's digit or period.
+KeyText characterOfPress(const KeyEvent& event) {
+    const KeyModifiers& mods = event.modifiers;
+    if (mods.alt || mods.altGr || mods.ctrl) return none;
+    if (isKeypadDigitOrPeriod(event.name)) {
+        if (!mods.numLock || mods.shift) return none;
+        const size_t place = static_cast<size_t>(event.name) - kFirstKeypadKey;
+        return ch(event.name == KeyName::keypadPeriod ? uint8_t{'.'} : static_cast<uint8_t>('0' + place));
+    }
+    if (event.name != KeyName::character || event.symbol == 0) return none;
+    char32_t symbol = event.symbol;
+    if (mods.shift && symbol >= 'a' && symbol <= 'z') symbol -= 'a' - 'A';
+    return ch(symbol < 256 ? static_cast<uint8_t>(symbol) : uint8_t{'?'});
+}
+
 }  // namespace
 
 bool isKeypadDigitOrPeriod(KeyName name) { return static_cast<size_t>(name) - kFirstKeypadKey < kKeypadKeyCount; }
@@ -88,6 +104,8 @@ bool switchesFullScreen(const KeyboardState& state, const KeyEvent& event) {
 
 bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {
     state.nextText = NextText::swallowed;
+    state.untyped = {};
+    if (event.name == KeyName::unknown && event.modifiers.alt) state.deadKeyChordIgnored = true;
     if (event.physicalKey >= kPhysicalKeyCount) return false;
     if (event.name == KeyName::altGr) state.altGrDown.set(event.physicalKey);
     if (state.heldSinceFocus.test(event.physicalKey)) return false;
@@ -95,7 +113,10 @@ bool onKeyPress(KeyboardState& state, const KeyEvent& event, KeyQueue& out) {
     judged.modifiers.altGr = judged.modifiers.altGr || state.altGrDown.any();
     const KeyPressResult result = translateKeyPress(judged);
     pushKey(out, result.text);
-    if (result.awaitsText) state.nextText = NextText::counts;
+    if (result.awaitsText) {
+        state.nextText = NextText::counts;
+        state.untyped = characterOfPress(judged);
+    }
     // A key of no name is not taken for itself; what it types, if anything, is.
     return !result.text.empty() || (result.awaitsText && event.name != KeyName::unknown);
 }
@@ -109,6 +130,7 @@ void onKeyRelease(KeyboardState& state, uint16_t physicalKey) {
 void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out) {
     const NextText fate = state.nextText;
     state.nextText = NextText::unclaimed;
+    state.untyped = {};
     if (fate == NextText::swallowed) return;
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -122,10 +144,22 @@ void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out) {
     }
 }
 
+bool onEventsTaken(KeyboardState& state, KeyQueue& out) {
+    if (!state.untyped.empty() && state.nextText == NextText::counts) {
+        pushKey(out, state.untyped);
+        state.nextText = NextText::swallowed;  // its text, should it come after all, is the same key
+    }
+    state.untyped = {};
+    const bool forget = state.deadKeyChordIgnored;
+    state.deadKeyChordIgnored = false;
+    return forget;
+}
+
 void onFocusGained(KeyboardState& state) {
     state.heldSinceFocus.reset();
     state.altGrDown.reset();
     state.nextText = NextText::unclaimed;
+    state.untyped = {};
 }
 
 void markHeldSinceFocus(KeyboardState& state, uint16_t physicalKey) {

@@ -86,6 +86,8 @@ struct KeyboardState {
     std::bitset<kPhysicalKeyCount> heldSinceFocus;  // ignored until released once
     std::bitset<kPhysicalKeyCount> altGrDown;       // keys named altGr, pressed and not yet released
     NextText nextText = NextText::unclaimed;
+    KeyText untyped;                 // what the last press stands for while its text has not come
+    bool deadKeyChordIgnored = false;  // an Alt chord with a key of no name (a dead key, say) came
 };
 
 // Alt+Enter and keypad Alt+Enter switch between window and full screen, and so does AltGr with
@@ -105,6 +107,13 @@ constexpr size_t utf8SequenceLength(unsigned char lead) {
 // UTF-8 text typed by the last key press, or by none; each character gives one code (Latin-1,
 // else '?'). Text of a press that adds nothing (an Alt chord, a held key) is dropped.
 void onTextTyped(KeyboardState& state, std::string_view utf8, KeyQueue& out);
+// The window system has handed over every event it had (X11 and Wayland: their input methods
+// type a press's text at once or never). A plain press of a character key still waiting for its
+// text has none coming, because a dead key before it could not combine with it: the press
+// counts by its own character, as if the dead key had not been pressed. Returns true when an
+// Alt chord with a key of no name came since the last call: the window layer then drops any dead
+// key its input method holds from it, so that the chord leaves nothing behind.
+bool onEventsTaken(KeyboardState& state, KeyQueue& out);
 // A new focus starts with no key held; the window layer, which can tell, marks the keys that
 // were already down then. Those are not keystrokes to the demo until released once.
 void onFocusGained(KeyboardState& state);

@@ -273,6 +273,89 @@ TEST_F(KeyboardTest, TextAfterKeysOfNoNameCounts) {
     EXPECT_EQ(drain(out), (std::vector<std::string>{"^"}));
 }
 
+// X11 and Wayland type a dead key with a key it cannot combine with as nothing at all: the
+// press of that key counts by its own character once the round's events are taken.
+TEST_F(KeyboardTest, APressWhoseTextNeverComesCountsByItsOwnCharacter) {
+    struct Case {
+        const char* what;
+        KeyEvent event;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"x", press(KeyName::character, {}, 'x'), {"x"}},
+        {"Shift+x", press(KeyName::character, kShift, 'x'), {"X"}},
+        {"Shift+1: the unshifted character, all that is known", press(KeyName::character, kShift, '1'), {"1"}},
+        {"keypad 7, Num Lock on", press(KeyName::keypad7, kNumLock), {"7"}},
+        {"keypad period, Num Lock on", press(KeyName::keypadPeriod, kNumLock), {"."}},
+        {"a character beyond Latin-1", press(KeyName::character, {}, U'\u0436'), {"?"}},
+        // Presses that count only for their text, or not at all, stay so.
+        {"AltGr+x", press(KeyName::character, kAltGr, 'x'), {}},
+        {"AltGr+q, Windows", press(KeyName::character, kAltGrWithCtrl, 'q'), {}},
+        {"Alt+x", press(KeyName::character, kAlt, 'x'), {}},
+        {"Ctrl+1", press(KeyName::character, kCtrl, '1'), {}},
+        {"a dead key (a key of no name)", press(KeyName::unknown), {}},
+        {"Esc, which gave its own text", press(KeyName::escape), {ch(27)}},
+    };
+    for (const Case& c : cases) {
+        KeyboardState fresh;
+        onKeyPress(fresh, c.event, out);
+        onEventsTaken(fresh, out);
+        onEventsTaken(fresh, out);  // once only
+        EXPECT_EQ(drain(out), c.keys) << c.what;
+    }
+}
+
+TEST_F(KeyboardTest, APressWhoseTextCameCountsOnce) {
+    onKeyPress(state, press(KeyName::unknown, {}, 0, 53), out);  // ^
+    onKeyPress(state, press(KeyName::character, {}, 'e', 8), out);
+    onTextTyped(state, "\xC3\xAA", out);  // ê
+    onEventsTaken(state, out);
+    onKeyPress(state, press(KeyName::character, {}, 'x', 27), out);
+    onEventsTaken(state, out);              // ^ then x: nothing typed, x counts
+    onTextTyped(state, "x", out);           // should its text come after all, it is the same key
+    onTextTyped(state, "\xC3\xAA", out);  // text of no press (an input method's) still counts
+    EXPECT_EQ(drain(out), (std::vector<std::string>{ch(0xEA), "x", ch(0xEA)}));
+}
+
+TEST_F(KeyboardTest, HeldKeysAndFocusLeaveNoPressUntyped) {
+    onFocusGained(state);
+    markHeldSinceFocus(state, 27);
+    onKeyPress(state, press(KeyName::character, {}, 'x', 27), out);
+    onEventsTaken(state, out);
+    onKeyPress(state, press(KeyName::character, {}, 'y', 28), out);
+    onFocusGained(state);
+    onEventsTaken(state, out);
+    EXPECT_FALSE(hasKeys(out));
+}
+
+// An Alt chord with a dead key adds nothing, and asks the window layer to drop the dead key
+// its input method may still hold; other presses do not.
+TEST_F(KeyboardTest, AnAltChordWithADeadKeyAsksToForgetIt) {
+    struct Case {
+        const char* what;
+        KeyEvent event;
+        bool forget;
+    };
+    const Case cases[] = {
+        {"Alt+dead key", press(KeyName::unknown, kAlt), true},
+        {"Alt+AltGr+dead key", press(KeyName::unknown, kAltAndAltGr), true},
+        {"dead key", press(KeyName::unknown), false},
+        {"AltGr+dead key", press(KeyName::unknown, kAltGr), false},
+        {"Alt+x", press(KeyName::character, kAlt, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        KeyboardState fresh;
+        onKeyPress(fresh, c.event, out);
+        EXPECT_EQ(onEventsTaken(fresh, out), c.forget) << c.what;
+        EXPECT_FALSE(onEventsTaken(fresh, out)) << c.what << ": asked again";
+        EXPECT_FALSE(hasKeys(out)) << c.what;
+    }
+    onKeyPress(state, press(KeyName::unknown, kAlt, 0, 53), out);  // Alt+^, then x
+    onKeyPress(state, press(KeyName::character, {}, 'x', 27), out);
+    EXPECT_TRUE(onEventsTaken(state, out));
+    EXPECT_EQ(drain(out), (std::vector<std::string>{"x"}));
+}
+
 TEST_F(KeyboardTest, RepeatsAddKeys) {
     KeyEvent down = press(KeyName::escape);
     onKeyPress(state, down, out);

@@ -21,6 +21,7 @@
 
 #include "tests/picture_files.h"
 #include "tests/skip.h"
+#include "tests/temporary_folder.h"
 
 namespace swirl {
 namespace {
@@ -31,15 +32,18 @@ using namespace std::chrono_literals;
 const std::string kRender = SWIRL_RENDER_PATH;
 
 struct Outcome {
-    int status = -1;  // the exit status, or 128 + the signal that ended it
-    bool signalled = false;
+    int status = -1;  // the exit status; -1 when a signal ended it
+    int signal = 0;   // the signal that ended it, 0 when it exited
     std::string out, err;
 };
 
 Outcome outcomeOf(int waitStatus) {
     Outcome outcome;
-    outcome.signalled = WIFSIGNALED(waitStatus);
-    outcome.status = outcome.signalled ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) {
+        outcome.signal = WTERMSIG(waitStatus);
+    } else {
+        outcome.status = WEXITSTATUS(waitStatus);
+    }
     return outcome;
 }
 
@@ -176,10 +180,8 @@ protected:
     fs::path folder;
 
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("swirl-render-command-test-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = uniqueTemporaryFolder(std::string("swirl-render-command-test-") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
         fs::remove_all(folder);
@@ -320,7 +322,7 @@ TEST_F(RenderCommandTest, StopSignalsRemoveThePictureBeingWrittenAndKeepTheFinis
         waitpid(running.pid, &waitStatus, 0);
         running.pid = -1;
         const Outcome outcome = outcomeOf(waitStatus);
-        EXPECT_FALSE(outcome.signalled) << "signal " << signal;
+        EXPECT_EQ(outcome.signal, 0) << "signal " << signal;
         EXPECT_EQ(outcome.status, status) << "signal " << signal;
         EXPECT_EQ(namesLeft(), std::vector<std::string>{"f-1.png"}) << "signal " << signal;
         EXPECT_EQ(readPng(at("f-1.png")).pixels, pixelsOf(pageAfter(100)));
@@ -338,7 +340,10 @@ TEST_F(RenderCommandTest, StoppedAnimationLeavesNoFile) {
         int waitStatus = 0;
         waitpid(running.pid, &waitStatus, 0);
         running.pid = -1;
-        EXPECT_EQ(outcomeOf(waitStatus).status, 128 + signal);
+        // The stop is noted and the run ends by itself, with the shell's status for that signal.
+        const Outcome outcome = outcomeOf(waitStatus);
+        EXPECT_EQ(outcome.signal, 0) << "signal " << signal;
+        EXPECT_EQ(outcome.status, 128 + signal) << "signal " << signal;
         EXPECT_TRUE(namesLeft().empty()) << "signal " << signal;
     }
 }
@@ -358,7 +363,7 @@ TEST_F(RenderCommandTest, SecondStopSignalStillRemovesTheFile) {
             while (signalPending(running.pid, signal) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
             kill(running.pid, signal);
             const Outcome outcome = waitFor(running);
-            EXPECT_EQ(outcome.status, 128 + signal) << "signal " << signal << ", " << name;
+            EXPECT_EQ(outcome.signal, signal) << "signal " << signal << ", " << name;
             EXPECT_EQ(namesLeft(), std::vector<std::string>{}) << "signal " << signal << ", " << name;
         }
     }
@@ -374,8 +379,7 @@ TEST_F(RenderCommandTest, EverySignalThatEndsTheProgramRemovesTheFile) {
         ASSERT_TRUE(temporaryFileAppears()) << "signal " << signal;
         kill(running.pid, signal);
         const Outcome outcome = waitFor(running);
-        EXPECT_TRUE(outcome.signalled) << "signal " << signal;
-        EXPECT_EQ(outcome.status, 128 + signal) << "signal " << signal;
+        EXPECT_EQ(outcome.signal, signal) << "signal " << signal;
         EXPECT_EQ(namesLeft(), std::vector<std::string>{}) << "signal " << signal;
     }
 }

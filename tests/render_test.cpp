@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/picture_files.h"
+#include "tests/temporary_folder.h"
 #include "tools/picture_format.h"
 #include "tools/progress.h"
 #include "tools/render.h"
@@ -33,10 +34,8 @@ protected:
     std::ostringstream out, err;
 
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("swirl-render-test-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = uniqueTemporaryFolder(std::string("swirl-render-test-") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { fs::remove_all(folder); }
 

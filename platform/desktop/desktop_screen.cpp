@@ -102,6 +102,7 @@ bool openScreen() {
     if (k.open.load()) return true;
     keepStandardStreamsOpen();  // before any connection could take their numbers
     keepToOneHeap();
+    keepOffSessionBus();
     {
         std::lock_guard guard(k.lock);
         resetFramebuffer(k.frame);

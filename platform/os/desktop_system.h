@@ -29,6 +29,10 @@ std::string releaseErrorOutput();
 // no connection of the kit's takes their place, and keeps a gone reader from ending the program.
 void keepStandardStreamsOpen();
 
+// Where no session bus is set, tells the libraries below the kit not to start one (which would
+// outlive the demo and write into $HOME): the demo starts no process and writes no file.
+void keepOffSessionBus();
+
 // From here on the requests to end the program from outside (SIGINT, SIGTERM and SIGHUP; on Windows
 // the console's Ctrl+C and close) only raise a flag and write a byte to wakeFd, when it is >= 0.
 void catchStopSignals(int wakeFd);

@@ -190,11 +190,24 @@ struct WindowThread {
         if (const char* why = whyNotShown(probeRefresh(view, band, paletteChanged))) onNotShown(why);
     }
 
+    // X11's and Wayland's input methods type a press's text in the same round as the press, or
+    // never (a dead key they cannot combine it with); Windows types the dead key's character and
+    // the key's both. SDL's stopping and starting text input clears X11's half-typed dead key.
+    void takeUntypedPresses() {
+#ifndef _WIN32
+        if (onEventsTaken(keyboard, arrived)) {
+            SDL_StopTextInput();
+            SDL_StartTextInput();
+        }
+#endif
+    }
+
     void pump() {
         SDL_PumpEvents();
         system.eventsPumped();
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+        takeUntypedPresses();
         noteTargetLoss(target, arrived, system);
         handOverKeys();
     }

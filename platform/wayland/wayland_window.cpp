@@ -226,6 +226,8 @@ void pressKey(WaylandWindow& w, uint32_t key, bool repeat) {
     if (switchesFullScreen(w.keys, press.event) && !held) setFullScreen(w, !w.fullScreen);
     onKeyPress(w.keys, press.event, w.arrived);
     if (press.text[0] != '\0') onTextTyped(w.keys, press.text.data(), w.arrived);
+    // xkbcommon types a press's text at once or never: a press still waiting for it counts as itself.
+    if (onEventsTaken(w.keys, w.arrived) && w.xkb.compose != nullptr) xkb_compose_state_reset(w.xkb.compose);
 }
 
 void onKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {

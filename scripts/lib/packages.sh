@@ -3,7 +3,8 @@
 # The package lists below are for the scripts that source this file.
 # shellcheck disable=SC2034
 # Installs the Debian packages named that are not installed yet: one apt-get update, then
-# one apt-get install. Uses sudo when not run as root.
+# one apt-get install. Uses sudo when not run as root; with neither, says the line to run as
+# root and ends the script with status 1.
 ensure_packages() {
   local missing=()
   for package in "$@"; do
@@ -11,7 +12,15 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "$(basename "$0"): these Debian packages are missing, and without sudo they cannot be installed from here." >&2
+      echo "As root, run:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

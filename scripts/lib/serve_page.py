@@ -6,6 +6,7 @@ one line and status 1.
 python3 serve_page.py BUILD_FOLDER PORT     (PORT 0 takes any free port)
 """
 
+import errno
 import http.server
 import os
 import sys
@@ -74,7 +75,8 @@ def main():
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler_for(folder))
     except OSError as error:
-        sys.exit(f"swirl: cannot serve on 127.0.0.1:{port}: {error.strerror or error}")
+        taken = " (another port: scripts/web PORT, such as scripts/web 8001)" if error.errno == errno.EADDRINUSE else ""
+        sys.exit(f"swirl: cannot serve on 127.0.0.1:{port}: {error.strerror or error}{taken}")
     print(f"swirl in the browser: http://127.0.0.1:{server.server_address[1]}/   (Ctrl+C ends the server)", flush=True)
     try:
         server.serve_forever()

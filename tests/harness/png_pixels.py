@@ -1,20 +1,25 @@
 # SPDX-License-Identifier: MIT
 """PNG pictures for the tests, through Pillow (Debian: python3-pil): the demo's palette PNGs as
-indices and palette, any PNG as rows of (r, g, b), and screenshots written for people to see."""
+indices and palette, any PNG as a numpy array of (r, g, b) or as rows of (r, g, b), and
+screenshots written for people to see."""
 
 import os
 
+import numpy
 from PIL import Image
+
+
+def read_rgb_png(path):
+    """Any PNG as a numpy array of height × width × 3 bytes (r, g, b)."""
+    with Image.open(path) as image:
+        return numpy.asarray(image.convert("RGB"))
 
 
 def read_png(path):
     """Any PNG as (width, height, rows of (r, g, b))."""
-    with Image.open(path) as image:
-        rgb = image.convert("RGB")
-        width, height = rgb.size
-        data = rgb.tobytes()
-    rows = [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
-    return width, height, rows
+    pixels = read_rgb_png(path)
+    height, width = pixels.shape[:2]
+    return width, height, [[tuple(pixel) for pixel in row] for row in pixels.tolist()]
 
 
 def read_palette_png(path):
@@ -27,14 +32,12 @@ def read_palette_png(path):
         return image.width, image.height, palette, image.tobytes()
 
 
-def write_png(path, rows):
-    """Rows of (r, g, b) as an RGB PNG."""
-    image = Image.new("RGB", (len(rows[0]), len(rows)))
-    image.putdata([pixel for row in rows for pixel in row])
-    image.save(path)
+def write_png(path, shot):
+    """A screenshot (a numpy array of (r, g, b), or rows of them) as an RGB PNG."""
+    Image.fromarray(numpy.asarray(shot, dtype=numpy.uint8), "RGB").save(path)
 
 
-def save_png(folder, name, rows):
-    """Rows of (r, g, b) as FOLDER/NAME.png, for people to see; nothing without a folder."""
+def save_png(folder, name, shot):
+    """A screenshot as FOLDER/NAME.png, for people to see; nothing without a folder."""
     if folder:
-        write_png(os.path.join(folder, name + ".png"), rows)
+        write_png(os.path.join(folder, name + ".png"), shot)

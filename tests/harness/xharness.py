@@ -11,17 +11,18 @@ import random
 import select
 import selectors
 import socket
-import struct
 import subprocess
 import threading
 import time
 
+import numpy
 from Xlib import X, XK, Xatom, display, protocol
 from Xlib.ext import xtest
 
 from harness import cases
 
 XK.load_keysym_group("xkb")  # ISO_Level3_Shift, the dead keys
+XK.load_keysym_group("xf86")  # the media keys, and F13 to F24 as evdev names them (XF86_Tools)
 
 
 class TestFailure(AssertionError):
@@ -98,14 +99,21 @@ def find_mapped_window(root, matches):
     return search(root)
 
 
+# Between the strokes of a row: a fast typist's, and a round of the demo's events many times over.
+STROKE_GAP = 0.1
+
+
 def strokes_of(row):
     """A row of a key table, "AltGr+q, dead_acute, e", as its strokes: [["AltGr", "q"], ...]."""
     return [stroke.split("+") for stroke in row.split(", ")]
 
 
 def type_row(server, row):
-    """Every stroke of a key table's row, in turn."""
-    for keys in strokes_of(row):
+    """Every stroke of a key table's row, in turn, a little apart as a person's are: the demo
+    takes each stroke's events before the next comes."""
+    for i, keys in enumerate(strokes_of(row)):
+        if i > 0:
+            time.sleep(STROKE_GAP)
         server.chord(*keys)
 
 
@@ -282,18 +290,33 @@ class XServer:
 def colours_of(window, values):
     """Pixel values as (r, g, b) through the window's colormap; a value the colormap does not
     hold is no picture of the demo's (what a window shows when nothing was drawn into it)."""
-    unique = sorted(set(values))
+    return [tuple(colour) for colour in colour_array(window, numpy.asarray(values, dtype=numpy.uint32))]
+
+
+def colour_array(window, values):
+    """A numpy array of pixel values as an array of (r, g, b) bytes of the same shape, through the
+    window's colormap (see colours_of)."""
+    unique, where = numpy.unique(values, return_inverse=True)
     colormap = window.get_attributes().colormap
-    lookup = {}
+    table = numpy.zeros((len(unique), 3), dtype=numpy.uint8)
     for start in range(0, len(unique), 256):
-        chunk = unique[start:start + 256]
+        chunk = [int(value) for value in unique[start:start + 256]]
         try:
             answers = colormap.query_colors(chunk)
         except Exception as error:
             raise TestFailure(f"the window shows pixels that are no colour of its colormap: {error}")
-        for value, colour in zip(chunk, answers):
-            lookup[value] = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
-    return [lookup[v] for v in values]
+        table[start:start + len(chunk)] = [(colour.red >> 8, colour.green >> 8, colour.blue >> 8) for colour in answers]
+    return table[where.reshape(values.shape)]
+
+
+def window_screenshot(window):
+    """A window of the server's TrueColor visual (one of the test's own) as a numpy array of
+    (r, g, b) bytes, read straight from its pixels."""
+    geometry = window.get_geometry()
+    image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    check(image.depth == 24, f"unexpected depth {image.depth}")
+    pixels = numpy.frombuffer(image.data, dtype=numpy.uint8).reshape(geometry.height, geometry.width, 4)
+    return pixels[..., 2::-1].copy()  # BGRX
 
 
 class DemoProcess:
@@ -388,13 +411,12 @@ class Demo(DemoProcess):
         self.server.x.sync()
 
     def screenshot(self):
-        """The window's pixels as rows of (r, g, b), through the window's colormap."""
+        """The window's pixels as a numpy array of (r, g, b) bytes, through the window's colormap."""
         geometry = self.window.get_geometry()
         image = self.window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
         check(image.depth == 24, f"unexpected depth {image.depth}")
-        colours = colours_of(self.window, struct.unpack(f"<{len(image.data) // 4}I", image.data))
-        width = geometry.width
-        return [colours[y * width:(y + 1) * width] for y in range(geometry.height)]
+        values = numpy.frombuffer(image.data, dtype="<u4").reshape(geometry.height, geometry.width)
+        return colour_array(self.window, values)
 
 
 def listen_on_free_display():

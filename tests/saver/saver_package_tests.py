@@ -20,9 +20,8 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 from harness.cases import Cases, Skip
-from harness.picture_match import RenderedSteps
-from harness.window_pictures import screenshot, until_a_rendered_picture
-from harness.xharness import TestFailure, XServer, check
+from harness.picture_match import RenderedSteps, until_a_rendered_picture
+from harness.xharness import TestFailure, XServer, check, window_screenshot
 from package.package_tests import installed
 
 package_test = Cases()
@@ -201,7 +200,7 @@ def case_xscreensaver_runs_the_hack(temporary):
             activate = run([tool, "--activate"], env=env)
             check(activate.returncode == 0, f"xscreensaver-command --activate: {activate.stdout}{activate.stderr}")
             try:
-                steps, _ = until_a_rendered_picture(lambda: screenshot(server.root), pictures, "the screen", 30)
+                steps, _ = until_a_rendered_picture(lambda: window_screenshot(server.root), pictures, "the screen", 30)
             except TestFailure as failure:
                 raise TestFailure(f"{failure}; xscreensaver said: {log_text(log)}")
             launched = f'forked "{command}"' in log_text(log)

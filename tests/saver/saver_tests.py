@@ -12,9 +12,10 @@ import sys
 import time
 
 from harness.cases import Cases, output_folder
-from harness.picture_match import RenderedSteps
-from harness.window_pictures import screenshot, until_a_rendered_picture
-from harness.xharness import Demo, XServer, check, ends_with_one_line, ends_with_status_0, labelled
+from harness.picture_match import RenderedSteps, until_a_rendered_picture
+from harness.png_pixels import save_png
+from harness.xharness import (Demo, XServer, check, ends_with_one_line, ends_with_status_0, labelled,
+                              window_screenshot as screenshot)
 
 SAVER = None
 OUTPUT = None
@@ -23,9 +24,12 @@ SIZES = ((1920, 1080), (640, 400), (160, 100))
 WHITE = (255, 255, 255)
 
 
-def save(name, image):
-    if OUTPUT:
-        image.save(os.path.join(OUTPUT, name + ".png"))
+def save(name, shot):
+    save_png(OUTPUT, name, shot)
+
+
+def pixel(window, x, y):
+    return tuple(screenshot(window)[y, x])
 
 
 def shows_the_picture(saver, window, pictures, name):
@@ -61,7 +65,7 @@ def case_window_by_environment_follows_its_size(server):
         for width, height in (SIZES[1], SIZES[2], SIZES[0]):
             window.configure(width=width, height=height)
             server.x.sync()
-            server.wait_for(lambda: screenshot(window).getpixel((width - 1, height - 1)) != WHITE,
+            server.wait_for(lambda: pixel(window, width - 1, height - 1) != WHITE,
                             f"the saver did not paint the window at {width} x {height}", timeout=10, interval=0.05)
             shows_the_picture(saver, window, pictures, f"saver-environment-{width}x{height}")
         saver.process.send_signal(signal.SIGTERM)
@@ -90,7 +94,7 @@ def case_stop_signals_end_it(server):
     for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         window = make_window(server, 640, 400)  # white again: painted means the saver is up
         saver = start(server, ["-root"], env=server.env(XSCREENSAVER_WINDOW=hex(window.id)))
-        server.wait_for(lambda: screenshot(window).getpixel((320, 200)) != WHITE, "the saver did not paint", timeout=10)
+        server.wait_for(lambda: pixel(window, 320, 200) != WHITE, "the saver did not paint", timeout=10)
         saver.process.send_signal(stop)
         with labelled(signal.Signals(stop).name):
             ends_with_status_0(saver)
@@ -104,7 +108,7 @@ def case_ends_when_its_window_goes_away(server):
     for width, height, moved in ((1920, 1080, False), (160, 100, False), (640, 400, True), (640, 400, True)):
         window = make_window(server, width, height)
         saver = start(server, env=server.env(XSCREENSAVER_WINDOW=str(window.id)))
-        server.wait_for(lambda: screenshot(window).getpixel((width // 2, height // 2)) != WHITE, "the saver did not paint",
+        server.wait_for(lambda: pixel(window, width // 2, height // 2) != WHITE, "the saver did not paint",
                         timeout=10)
         time.sleep(0.2)
         if moved:
@@ -170,7 +174,7 @@ def case_lost_display_is_one_line(server):
     """The display itself going away is a fault, as in the demo: one line and status 1."""
     window = make_window(server, 640, 400)
     saver = start(server, env=server.env(XSCREENSAVER_WINDOW=str(window.id)))
-    server.wait_for(lambda: screenshot(window).getpixel((320, 200)) != WHITE, "the saver did not paint", timeout=10)
+    server.wait_for(lambda: pixel(window, 320, 200) != WHITE, "the saver did not paint", timeout=10)
     xvfb = server.processes[0]
     xvfb.kill()
     xvfb.wait()

@@ -22,7 +22,7 @@ import threading
 import time
 
 from harness.cases import program
-from harness.png_pixels import read_png
+from harness.png_pixels import read_rgb_png
 from harness.xharness import DemoProcess, TestFailure, check, wait_for, without_display
 
 NOBODY = 65534
@@ -46,6 +46,8 @@ class Compositor:
     it starts XWayland at once and knows its DISPLAY. `outputs` lists each output's (mode, scale),
     side by side from the left: HEADLESS-1, HEADLESS-2, ..."""
 
+    output_size = OUTPUT_SIZE  # the first output's, in logical pixels
+
     def __init__(self, xwayland=False, outputs=((OUTPUT_SIZE, 1),)):
         needs("sway", "swaymsg", "grim", *(["Xwayland"] if xwayland else []))
         self.processes = []
@@ -55,6 +57,8 @@ class Compositor:
         os.chmod(self.runtime, 0o700)
         config = os.path.join(self.runtime, "config")
         self.outputs = [((width, height), scale) for (width, height), scale in outputs]
+        (width, height), scale = self.outputs[0]
+        self.output_size = (int(width / scale), int(height / scale))
         with open(config, "w") as out:
             left = 0
             for number, ((width, height), scale) in enumerate(self.outputs, 1):
@@ -144,17 +148,36 @@ class Compositor:
         walk(self.message("-t", "get_tree"), False)
         return found
 
+    def demo_window(self, demo):
+        """What the window contract's Wayland adapter asks of any compositor: the demo's window
+        as {title, app_id, x_class, floating, full_screen, content: (x, y, width, height)}, or
+        None while it is not shown."""
+        for node, floating in self.windows():
+            x_class = (node.get("window_properties") or {}).get("class")
+            if node.get("pid") == demo.process.pid or "swirl" in (node.get("app_id"), x_class):
+                if not node.get("visible"):
+                    return None
+                outer, inner = node["rect"], node["window_rect"]
+                return {"title": node.get("name"), "app_id": node.get("app_id"), "x_class": x_class, "floating": floating,
+                        "full_screen": node.get("fullscreen_mode") == 1,
+                        "content": (outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"])}
+        return None
+
+    def close_window(self, demo, on_x=False):
+        """What the window's close button does: the compositor asks the client to close it."""
+        self.message('[class="swirl"] kill' if on_x else '[app_id="swirl"] kill')
+
     def screenshot(self, x, y, width, height, scale=1):
-        """The output's pixels in that rectangle of logical pixels, as rows of (r, g, b), through
-        grim: at `scale` device pixels to a logical one."""
+        """The output's pixels in that rectangle of logical pixels, as a numpy array of (r, g, b)
+        bytes, through grim: at `scale` device pixels to a logical one."""
         shot = os.path.join(self.runtime, "shot.png")
         subprocess.run([*as_client(), "grim", "-s", str(scale), "-g", f"{x},{y} {width}x{height}", shot], env=self.env(),
                        check=True, timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        *size, rows = read_png(shot)
+        pixels = read_rgb_png(shot)
         os.remove(shot)
         expected = (round(width * scale), round(height * scale))
-        check(tuple(size) == expected, f"grim gave {tuple(size)}, not {expected}")
-        return rows
+        check(pixels.shape[1::-1] == expected, f"grim gave {pixels.shape[1::-1]}, not {expected}")
+        return pixels
 
     def kill(self):
         """The compositor goes away at once, as a crash would take it (SIGKILL to its group)."""

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""The real demo on a headless Wayland compositor of its own (sway), natively and through the
-compositor's XWayland: python3 wayland_tests.py BINARY KEYBOARD_TOOL CASE [OUTPUT_DIR].
+"""The real demo on a headless Wayland compositor of its own (sway): natively through swirl's own
+Wayland backend, through SDL 2's Wayland driver (SWIRL_WAYLAND=sdl) and through the compositor's
+XWayland: python3 wayland_tests.py BINARY KEYBOARD_TOOL CASE [OUTPUT_DIR].
 
 One compositor per case, and a virtual keyboard in its seat before the demo starts (unless the
 case is about one that comes late): SDL 2.26 crashes on a seat whose keyboard came and went.
@@ -9,14 +10,16 @@ case is about one that comes late): SDL 2.26 crashes on a seat whose keyboard ca
 import contextlib
 import os
 import shutil
-import signal
 import socket
 import sys
 import time
 
+import numpy
+
+from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
-from harness.picture_match import RenderedSteps, equals_a_rendered_cycle, whole_pixels
-from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
+from harness.picture_match import equals_a_rendered_cycle, whole_pixels
+from harness.xharness import PROMPTLY, STROKE_GAP, TestFailure, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
 from compositor import NOBODY, OUTPUT_SIZE, Compositor, Demo, FakeCompositor, Keyboard, x_chord
 
@@ -35,21 +38,10 @@ def started(compositor, **env):
     return demo
 
 
-def on_x(compositor):
-    """The demo through XWayland: SDL 2 takes X11 whenever DISPLAY is set."""
-    return started(compositor, DISPLAY=compositor.x_display)
-
-
 def content(node):
     """The window's content rectangle on the output: (x, y, width, height)."""
     outer, inner = node["rect"], node["window_rect"]
     return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
-
-
-def equals_a_rendered_picture(compositor, demo, area, picture_of, pictures, name, after=1.1, shoot=None):
-    """After `after` s, the screenshot of `area` (or what shoot() gives) is swirl-render's picture pixel for pixel."""
-    shoot = shoot or (lambda: compositor.screenshot(*area))
-    equals_a_rendered_cycle(lambda: picture_of(shoot()), pictures, demo.started_at, after, name, OUTPUT)
 
 
 def floats_at_its_size(demo, what):
@@ -57,50 +49,6 @@ def floats_at_its_size(demo, what):
     check(demo.floating, f"{what}: the window is tiled, not floating")
     check((width, height) == (320, 200), f"{what}: the window is {width} × {height}")
     return x, y, width, height
-
-
-def is_full_screen(compositor, demo, size=OUTPUT_SIZE):
-    """Full screen over an output of that logical size."""
-    node = [n for n, _ in compositor.windows() if n.get("pid") == demo.node["pid"]]
-    return node and node[0].get("fullscreen_mode") == 1 and content(node[0])[2:] == tuple(size)
-
-
-def centred_picture(rows, factor):
-    """The picture of a screenshot that shows it `factor` times over, centred on black: the
-    border black, each pixel a factor × factor square."""
-    height, width = len(rows), len(rows[0])
-    left, top = (width - 320 * factor) // 2, (height - 200 * factor) // 2
-    black = (0, 0, 0)
-    for y, row in enumerate(rows):
-        inside = top <= y < top + 200 * factor
-        border = row if not inside else row[:left] + row[left + 320 * factor:]
-        check(all(pixel == black for pixel in border), f"row {y}: the border around the picture is not black")
-    return whole_pixels([row[left:left + 320 * factor] for row in rows[top:top + 200 * factor]], factor)
-
-
-def rendered_cycles():
-    """swirl-render's picture at the end of each of the first 1200 cycles: before the demo starts."""
-    with RenderedSteps() as rendered:
-        return rendered.pictures(120, 120, 1200)
-
-
-def window_and_full_screen_are_exact(compositor, demo, pictures, chord, name):
-    area = floats_at_its_size(demo, name)
-    equals_a_rendered_picture(compositor, demo, area, lambda rows: rows, pictures, f"{name}-window")
-    chord("Alt_L", "Return")
-    wait_for_state(lambda: is_full_screen(compositor, demo), f"{name}: Alt+Enter gave no full screen")
-    # 1280 × 800 is the picture 4 times over, edge to edge.
-    equals_a_rendered_picture(compositor, demo, (0, 0, *OUTPUT_SIZE), lambda rows: whole_pixels(rows, 4), pictures,
-                              f"{name}-full-screen", after=time.monotonic() - demo.started_at + 0.3)
-    chord("Alt_L", "Return")
-    wait_for_state(lambda: not is_full_screen(compositor, demo), f"{name}: Alt+Enter did not return to the window")
-    demo.node, demo.floating = demo.window()
-    floats_at_its_size(demo, f"{name} back from full screen")
-
-
-def wait_for_state(condition, message, timeout=PROMPTLY):
-    """condition() asks sway for its tree: every 20 ms is often enough."""
-    wait_for(condition, message, timeout, interval=0.02)
 
 
 def ends_with_one_line_naming(demo, since, what, naming):
@@ -112,20 +60,6 @@ def ends_with_one_line_naming(demo, since, what, naming):
 
 
 # ---- native Wayland
-
-@wayland_test()
-def case_floats_exact_in_window_and_full_screen(compositor, keyboard):
-    """320 × 200, floating, title and app id swirl; the picture exact in the window and, after
-    Alt+Enter, in full screen; Alt+Enter again back to the window; a key ends it."""
-    pictures = rendered_cycles()
-    demo = started(compositor)
-    check(demo.node.get("app_id") == "swirl" and demo.node.get("name") == "swirl",
-          f"app id {demo.node.get('app_id')!r}, title {demo.node.get('name')!r}")
-    window_and_full_screen_are_exact(compositor, demo, pictures, keyboard.chord, "wayland")
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
-
 
 @wayland_test()
 def case_app_id_is_the_desktop_entrys_whatever_the_file_name(compositor, keyboard):
@@ -153,28 +87,6 @@ def wait_for_window(demo, title):
 KEYS_THAT_END_IT = [["a"], ["Escape"], ["Return"], ["F1"], ["Up"], ["Shift_L", "a"], ["Control_L", "c"], ["BackSpace"]]
 
 
-@wayland_test()
-def case_keys_end_it(compositor, keyboard):
-    for chord in KEYS_THAT_END_IT:
-        demo = started(compositor)
-        keyboard.chord(*chord)
-        with labelled("+".join(chord)):
-            ends_with_status_0(demo)
-
-
-@wayland_test()
-def case_keys_that_do_not_end_it(compositor, keyboard):
-    """Modifiers alone, Alt chords (right Alt on a layout where it is Alt), and Alt+Enter twice."""
-    demo = started(compositor)
-    for chord in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Alt_L", "a"], ["Alt_R", "a"], ["Alt_L", "F4"],
-                  ["Alt_L", "Return"], ["Alt_L", "Return"]):
-        keyboard.chord(*chord)
-        check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
-
-
 @wayland_test(keyboard="de")
 def case_altgr_and_dead_keys_on_a_german_layout(compositor, keyboard):
     """AltGr+q types @ and AltGr+e €: characters, which end it; AltGr alone and a dead key alone
@@ -192,6 +104,79 @@ def case_altgr_and_dead_keys_on_a_german_layout(compositor, keyboard):
             keyboard.chord("e")  # after the dead key: é
             with labelled(f"{what} then e"):
                 ends_with_status_0(demo)
+
+
+# ---- the key rules, chord by chord, through SDL's Wayland keyboard on two layouts
+# Each row: the strokes ("a+b" pressed in order and released in reverse, ", " between strokes,
+# names as xkbcommon spells them) and whether they end the demo.
+KEY_CHORDS = {
+    "us": [
+        ("Control_L+1", False), ("Control_L+3", False), ("Control_L+semicolon", False),
+        ("Control_L+slash", False), ("Control_L+KP_Divide", False),
+        ("Control_L+2", False),                    # code 0, which is no key
+        ("Pause", False), ("Print", False), ("Menu", False), ("Super_L", False), ("Super_R", False),
+        ("KP_Begin", False),                       # keypad 5, Num Lock off
+        # F13 to F24 as evdev's keymap has them (F19 and F24 have no key symbol there)
+        ("XF86Tools", False), ("XF86Launch5", False), ("XF86Launch9", False),
+        ("XF86AudioMicMute", False), ("XF86TouchpadOff", False),
+        ("XF86AudioPlay", False), ("XF86AudioRaiseVolume", False), ("XF86AudioMute", False),
+        # Ctrl wins over Shift, as on the PC
+        ("Control_L+Shift_L+6", True), ("Control_L+Shift_L+minus", True),
+        ("Control_L+Shift_L+bracketleft", True), ("Control_L+Shift_L+bracketright", True),
+        ("Control_L+Shift_L+backslash", True),
+    ],
+    "de": [
+        ("dead_circumflex, e", True),              # ê
+        ("dead_circumflex, x", True),              # a key the dead key cannot combine with counts
+        ("dead_acute, Shift_L+x", True),
+        ("Alt_L+dead_circumflex, x", True),        # the Alt chord leaves nothing behind
+        # (but SDL 2.26 has no way to clear the dead key it holds from the chord: a second dead
+        # key after it types ^ at once, where X11 waits for its own key)
+    ],
+}
+
+
+def chord_table(compositor, keyboard, rows):
+    """The rows that must not end the demo share one run, in order, and a last q must still end
+    it; each row that ends it gets a run of its own. Every wrong row is reported, not the first."""
+    def type_row(row):
+        for i, stroke in enumerate(row.split(", ")):
+            if i > 0:
+                time.sleep(STROKE_GAP)
+            keyboard.chord(*stroke.split("+"))
+
+    wrong = []
+    demo = started(compositor)
+    for row, ends in rows:
+        if not ends:
+            type_row(row)
+            if not demo.stays_running(0.2):
+                wrong.append(f"{row} ended the demo")
+                demo = started(compositor)
+    keyboard.chord("q")
+    with labelled("q after the rows that do nothing"):
+        ends_with_status_0(demo)
+    for row, ends in rows:
+        if ends:
+            demo = started(compositor)
+            type_row(row)
+            try:
+                ends_with_status_0(demo)
+            except TestFailure as failure:
+                wrong.append(f"{row}: {failure}")
+                demo.process.kill()
+                demo.process.wait()
+    check(not wrong, "; ".join(wrong))
+
+
+@wayland_test()
+def case_key_chords_us(compositor, keyboard):
+    chord_table(compositor, keyboard, KEY_CHORDS["us"])
+
+
+@wayland_test(keyboard="de")
+def case_key_chords_de(compositor, keyboard):
+    chord_table(compositor, keyboard, KEY_CHORDS["de"])
 
 
 @wayland_test(keyboard=None)
@@ -219,31 +204,6 @@ def case_key_held_as_the_window_opens(compositor, keyboard):
 
 
 @wayland_test()
-def case_close_request_and_signals_end_it(compositor, keyboard):
-    demo = started(compositor)
-    compositor.message('[app_id="swirl"] kill')
-    with labelled("swaymsg kill"):
-        ends_with_status_0(demo)
-    for stop in (signal.SIGINT, signal.SIGTERM):
-        demo = started(compositor)
-        demo.process.send_signal(stop)
-        with labelled(stop.name):
-            ends_with_status_0(demo)
-
-
-@wayland_test()
-def case_compositor_killed(compositor, keyboard):
-    """With an X display named that does not answer, SDL falls back on Wayland: the line names
-    the compositor's socket, and not that display."""
-    demo = started(compositor, DISPLAY=":9999")
-    check(demo.stays_running(0.3), "the demo ended early")
-    since = time.monotonic()
-    compositor.kill()
-    ends_with_one_line_naming(demo, since, "the compositor killed", compositor.socket)
-    check(":9999" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
-
-
-@wayland_test()
 def case_failures_name_the_wayland_display(compositor, keyboard):
     """Asked for Wayland, a display that is not there is named, and not the X display beside it."""
     demo = Demo(compositor, BINARY, env=compositor.env(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="wayland-77", DISPLAY=":76"))
@@ -251,21 +211,49 @@ def case_failures_name_the_wayland_display(compositor, keyboard):
     check(":76" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
+def is_full_screen(compositor, demo, size):
+    """Full screen over an output of that logical size."""
+    window = compositor.demo_window(demo)
+    return window and window["full_screen"] and window["content"][2:] == tuple(size)
+
+
+def wait_for_state(condition, message):
+    """condition() asks sway for its tree: every 20 ms is often enough."""
+    wait_for(condition, message, interval=0.02)
+
+
+def equals_a_rendered_picture(demo, shoot, picture_of, pictures, name, after=1.1):
+    """After `after` s, the picture of what shoot() gives is swirl-render's, pixel for pixel."""
+    equals_a_rendered_cycle(lambda: picture_of(shoot()), pictures, demo.started_at, after, name, OUTPUT)
+
+
+def centred_picture(shot, factor):
+    """The picture of a screenshot that shows it `factor` times over, centred on black: the
+    border black, each pixel a factor × factor square."""
+    height, width = shot.shape[:2]
+    left, top = (width - 320 * factor) // 2, (height - 200 * factor) // 2
+    border = numpy.ones((height, width), bool)
+    border[top:top + 200 * factor, left:left + 320 * factor] = False
+    check(not shot[border].any(), "the border around the picture is not black")
+    return whole_pixels(shot[top:top + 200 * factor, left:left + 320 * factor], factor)
+
+
+# ---- what only the native backend does: scale, outputs, the lock state, faults
+
 @wayland_test(outputs=(((1920, 1080), 2),))
 def case_output_scale_2_is_crisp_in_window_and_full_screen(compositor, keyboard):
     """At output scale 2 each screen pixel is a 2 × 2 square in the window, and full screen on a
     1920 × 1080 output takes the whole factor of its device pixels: 5, a 1600 × 1000 picture
     centred on black (a factor of logical pixels would give 4)."""
-    pictures = rendered_cycles()
+    pictures = contract.rendered_cycles()
     demo = started(compositor)
     area = floats_at_its_size(demo, "scale 2")
-    equals_a_rendered_picture(compositor, demo, area, lambda rows: whole_pixels(rows, 2),
-                              pictures, "scale-2-window", shoot=lambda: compositor.screenshot(*area, scale=2))
+    equals_a_rendered_picture(demo, lambda: compositor.screenshot(*area, scale=2), lambda shot: whole_pixels(shot, 2),
+                              pictures, "scale-2-window")
     keyboard.chord("Alt_L", "Return")
     wait_for_state(lambda: is_full_screen(compositor, demo, (960, 540)), "scale 2: Alt+Enter gave no full screen")
-    equals_a_rendered_picture(compositor, demo, None, lambda rows: centred_picture(rows, 5), pictures,
-                              "scale-2-full-screen", after=time.monotonic() - demo.started_at + 0.3,
-                              shoot=lambda: compositor.screenshot(0, 0, 960, 540, scale=2))
+    equals_a_rendered_picture(demo, lambda: compositor.screenshot(0, 0, 960, 540, scale=2), lambda shot: centred_picture(shot, 5),
+                              pictures, "scale-2-full-screen", after=time.monotonic() - demo.started_at + 0.3)
     keyboard.chord("q")
     with labelled("q"):
         ends_with_status_0(demo)
@@ -275,15 +263,15 @@ def case_output_scale_2_is_crisp_in_window_and_full_screen(compositor, keyboard)
 def case_full_screen_on_the_second_output(compositor, keyboard):
     """Moved to a 1280 × 800 output beside a 1920 × 1080 one, Alt+Enter fills that output: the
     picture 4 times over, edge to edge, on the output the window is on."""
-    pictures = rendered_cycles()
+    pictures = contract.rendered_cycles()
     demo = started(compositor)
     compositor.message('[app_id="swirl"] move to output HEADLESS-2')
     compositor.message('[app_id="swirl"] focus')
-    wait_for_state(lambda: content(demo.window()[0])[0] >= 1920, "the window did not move to the second output")
+    wait_for_state(lambda: compositor.demo_window(demo)["content"][0] >= 1920, "the window did not move to the second output")
     keyboard.chord("Alt_L", "Return")
     wait_for_state(lambda: is_full_screen(compositor, demo, (1280, 800)), "Alt+Enter gave no full screen on the second output")
-    equals_a_rendered_picture(compositor, demo, (1920, 0, 1280, 800), lambda rows: whole_pixels(rows, 4), pictures,
-                              "second-output-full-screen", after=time.monotonic() - demo.started_at + 0.3)
+    equals_a_rendered_picture(demo, lambda: compositor.screenshot(1920, 0, 1280, 800), lambda shot: whole_pixels(shot, 4),
+                              pictures, "second-output-full-screen", after=time.monotonic() - demo.started_at + 0.3)
     keyboard.chord("q")
     with labelled("q"):
         ends_with_status_0(demo)
@@ -344,7 +332,7 @@ def case_holding_alt_enter_switches_once(compositor, keyboard):
     keyboard.release("Return")
     keyboard.release("Alt_L")
     check(demo.stays_running(0.3), "holding Alt+Enter ended the demo")
-    wait_for_state(lambda: is_full_screen(compositor, demo), "held Alt+Enter did not stay in full screen")
+    wait_for_state(lambda: is_full_screen(compositor, demo, OUTPUT_SIZE), "held Alt+Enter did not stay in full screen")
     keyboard.chord("q")
     with labelled("q"):
         ends_with_status_0(demo)
@@ -356,7 +344,7 @@ def case_no_gl_in_the_process(compositor, keyboard):
     loaded. (libgbm is: Debian's libSDL2, which the demo links for X11, needs it, unused here.)"""
     demo = started(compositor)
     keyboard.chord("Alt_L", "Return")
-    wait_for_state(lambda: is_full_screen(compositor, demo), "Alt+Enter gave no full screen")
+    wait_for_state(lambda: is_full_screen(compositor, demo, OUTPUT_SIZE), "Alt+Enter gave no full screen")
     with open(f"/proc/{demo.process.pid}/maps") as maps:
         loaded = {line.split()[-1] for line in maps if "/" in line}
     graphics = sorted(path for path in loaded if any(word in path for word in ("libGL", "libEGL", "/dri/", "gallium", "libLLVM", "swrast", "glapi")))
@@ -364,15 +352,6 @@ def case_no_gl_in_the_process(compositor, keyboard):
     keyboard.chord("q")
     with labelled("q"):
         ends_with_status_0(demo)
-
-
-@wayland_test()
-def case_compositor_killed_natively(compositor, keyboard):
-    demo = started(compositor)
-    check(demo.stays_running(0.3), "the demo ended early")
-    since = time.monotonic()
-    compositor.kill()
-    ends_with_one_line_naming(demo, since, "the compositor killed", compositor.socket)
 
 
 @wayland_test()
@@ -397,36 +376,127 @@ def case_sockets_where_no_compositor_answers(compositor, keyboard):
             check(words in demo.stderr(), f"the line does not say {words!r}: {demo.stderr()!r}")
 
 
-# ---- the same through the compositor's XWayland
+# ---- the window contract (harness/window_contract.py) on Wayland, through SDL's driver, and through XWayland
 
-@wayland_test(xwayland=True)
-def case_xwayland_floats_exact_in_window_and_full_screen(compositor, keyboard):
-    pictures = rendered_cycles()
-    demo = on_x(compositor)
-    check((demo.node.get("window_properties") or {}).get("class") == "swirl", f"class {demo.node.get('window_properties')}")
-    window_and_full_screen_are_exact(compositor, demo, pictures, lambda *keys: x_chord(compositor, *keys), "xwayland")
-    x_chord(compositor, "q")
-    with labelled("q"):
+class OnWayland(contract.Backend):
+    """The demo as a native client of a compositor, keys through the virtual keyboard. Any
+    compositor object serves that has env(), socket, output_size, screenshot(x, y, w, h),
+    demo_window(demo), close_window(demo, on_x) and kill() (as compositor.py's sway has), with a
+    keyboard that has chord(*keysyms)."""
+
+    name = "wayland"
+    on_x = False
+
+    def __init__(self, compositor, keyboard):
+        self.compositor, self.keyboard, self.output = compositor, keyboard, OUTPUT
+
+    def env(self, **extra):
+        return self.compositor.env(**extra)
+
+    def start(self, alone=False, **extra):
+        demo = Demo(self.compositor, BINARY, env=self.env(**extra))
+        self.window(demo)
+        return demo
+
+    def window(self, demo):
+        def shown():
+            check(demo.running(), f"the demo ended early: {demo.stderr()!r}")
+            return self.compositor.demo_window(demo)
+        return wait_for(shown, "no window appeared", 10, interval=0.02)
+
+    def chord(self, *keys):
+        self.keyboard.chord(*keys)
+
+    def ends(self, demo):
         ends_with_status_0(demo)
 
+    def check_window(self, demo):
+        window = self.window(demo)
+        check(window["app_id"] == "swirl" and window["title"] == "swirl",
+              f"app id {window['app_id']!r}, title {window['title']!r}")
+        self.floats_at_its_size(window)
 
-@wayland_test(xwayland=True)
-def case_xwayland_keys_close_and_compositor_killed(compositor, keyboard):
-    for chord in (["a"], ["Escape"], ["Shift_L", "a"]):
-        demo = on_x(compositor)
-        x_chord(compositor, *chord)
-        with labelled("+".join(chord)):
-            ends_with_status_0(demo)
-    demo = on_x(compositor)
-    x_chord(compositor, "Alt_L", "a")
-    check(demo.stays_running(0.3), "Alt+a ended the demo")
-    compositor.message('[class="swirl"] kill')
-    with labelled("swaymsg kill"):
-        ends_with_status_0(demo)
-    demo = on_x(compositor)
-    since = time.monotonic()
-    compositor.kill()
-    ends_with_one_line_naming(demo, since, "the compositor killed", compositor.x_display)
+    @staticmethod
+    def floats_at_its_size(window):
+        check(window["floating"], "the window is tiled, not floating")
+        check(window["content"][2:] == (320, 200), f"the window is {window['content'][2]} × {window['content'][3]}")
+
+    def close_request(self, demo):
+        self.compositor.close_window(demo, self.on_x)
+
+    def wait_until_full_screen(self, demo, on):
+        size = tuple(self.compositor.output_size) if on else (320, 200)
+
+        def there():
+            window = self.compositor.demo_window(demo)
+            return window and window["full_screen"] == on and window["content"][2:] == size
+        wait_for(there, f"Alt+Enter {'gave no full screen' if on else 'did not return to the window'}", interval=0.02)
+
+    def shown_picture(self, demo, full):
+        if full:  # 1280 × 800 is the picture 4 times over, edge to edge
+            return lambda: whole_pixels(self.compositor.screenshot(0, 0, *self.compositor.output_size), 4)
+        window = self.window(demo)
+        self.floats_at_its_size(window)
+        return lambda: self.compositor.screenshot(*window["content"])
+
+    def start_to_lose(self):
+        return self.start()
+
+    def lose_display(self, demo):
+        self.compositor.kill()
+        return self.compositor.socket
+
+    def check_loss_line(self, demo, line):
+        pass
+
+
+class OnSdlWayland(OnWayland):
+    """The demo through SDL 2's Wayland driver, the fallback a person picks with SWIRL_WAYLAND=sdl."""
+
+    def env(self, **extra):
+        return self.compositor.env(SWIRL_WAYLAND="sdl", **extra)
+
+    def start_to_lose(self):
+        """With an X display named that does not answer, SDL falls back on Wayland: the line names
+        the compositor's socket, and not that display."""
+        return self.start(DISPLAY=":9999")
+
+    def check_loss_line(self, demo, line):
+        check(":9999" not in line, f"the message names the X display: {line!r}")
+
+
+class OnXWayland(OnWayland):
+    """The demo through the compositor's XWayland: SDL 2 takes X11 whenever DISPLAY is set."""
+
+    options = {"*": {"xwayland": True}}
+    on_x = True
+
+    def env(self, **extra):
+        return self.compositor.env(DISPLAY=self.compositor.x_display, **extra)
+
+    def chord(self, *keys):
+        x_chord(self.compositor, *keys)
+
+    def check_window(self, demo):
+        window = self.window(demo)
+        check(window["x_class"] == "swirl", f"class {window['x_class']!r}")
+        self.floats_at_its_size(window)
+
+    def start_to_lose(self):
+        return self.start()
+
+    def lose_display(self, demo):
+        self.compositor.kill()
+        return self.compositor.x_display
+
+    def check_loss_line(self, demo, line):
+        pass
+
+
+# Wayland has no window icons to look at.
+contract.declare(wayland_test, OnWayland, leave_out=("window_icon",))
+contract.declare(wayland_test, OnSdlWayland, prefix="sdl_wayland_", leave_out=("window_icon",))
+contract.declare(wayland_test, OnXWayland, prefix="xwayland_", leave_out=("window_icon",))
 
 
 @contextlib.contextmanager

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The web build of swirl in a real Chromium: the canvas shows exactly the demo's screen, the
-// background starts in the ramp's colour, a key or Stop ends the demo and the page says so,
-// and Shift, Alt+a and F10 do not; a table of chords at the key rules' edges; Run again, the
-// page opened from disk (which offers no Stop or Full screen), the canvas in windows narrower
-// than the screen, and the server giving only the page's files. With --measure it reports the
-// cycle rate and the timers.
+// background starts in the ramp's colour, a key or Stop ends the demo and the page says so, the
+// window contract's keys (../harness/window_contract.json) end it or not as on every backend; a
+// table of chords at the key rules' edges; Run again, the page opened from disk (which offers no
+// Stop or Full screen), the canvas in windows narrower than the screen, and the server giving
+// only the page's files. With --measure it reports the cycle rate and the timers.
 //
 // node browser_test.mjs WEB_DIR SWIRL_RENDER [--measure SECONDS [--no-drawing | --one-pixel]]
 
@@ -17,6 +17,9 @@ import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
 const [webDir, render, flag, seconds] = process.argv.slice(2);
+// The window contract's keys, which every backend's tests take from the same table.
+const CONTRACT = JSON.parse(readFileSync(new URL("../harness/window_contract.json", import.meta.url)));
+const inBrowser = (keys) => keys.map((key) => key.browser).filter((name) => name !== null);
 const RAMP_BACKGROUND = "64,0,4";
 // How long the page may take to say that the demo ended, which should happen at once: generous
 // for a loaded 2-core machine; how fast is a benchmark figure.
@@ -143,13 +146,16 @@ const cases = {
       for (let i = 1; i <= cycles; i++) pictures.push(readPalettePng(join(folder, `c-${String(i).padStart(5, "0")}.png`)));
       const page = await openDemo(browser, url);
       const started = Date.now();
-      // Before the first palette rebuild (only damaged rectangles drawn) and after many. A
-      // refresh inside a cycle's few microseconds of drawing shows no cycle: one more look settles it.
+      // Before the first palette rebuild (only damaged rectangles drawn) and after many. A look
+      // inside a cycle's few microseconds of drawing shows no cycle: looks go on until one
+      // matches or the one generous bound has passed.
       for (const [name, at] of [["early", 1000], ["later", 3000]]) {
         await page.waitForTimeout(Math.max(0, at - (Date.now() - started)));
+        const deadline = Date.now() + ENDS_WITHIN_MS;
         let closest = [Infinity, 0];
-        for (let attempt = 0; attempt < 2 && closest[0] > 0; attempt++) {
+        while (closest[0] > 0 && Date.now() < deadline) {
           const shot = await canvasColours(page);
+          closest = [Infinity, 0];
           pictures.forEach(({ palette, pixels }, i) => {
             let differ = 0;
             for (let p = 0; p < pixels.length && differ < closest[0]; p++) if (palette[pixels[p]] !== shot[p]) differ++;
@@ -249,9 +255,22 @@ const cases = {
     }
   },
 
-  async "Shift, Alt+a and F10 do not end it"(browser, url) {
+  async "each key of the contract's that ends it ends it"(browser, url) {
+    for (const key of inBrowser(CONTRACT.keys_that_end_it)) {
+      const page = await openDemo(browser, url);
+      await page.keyboard.press(key);
+      try {
+        await untilEnded(page);
+      } catch {
+        throw new Error(`${key} did not end the demo`);
+      }
+      await page.close();
+    }
+  },
+
+  async "the contract's keys that do not end it (Shift, Alt+a, F10, ...) do not"(browser, url) {
     const page = await openDemo(browser, url);
-    for (const key of ["Shift", "Alt+a", "F10", "Control", "Alt"]) {
+    for (const key of inBrowser(CONTRACT.keys_that_do_not_end_it)) {
       await page.keyboard.press(key);
       await page.waitForTimeout(300);
       if (await ended(page)) throw new Error(`${key} ended the demo`);

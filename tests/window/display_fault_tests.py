@@ -17,10 +17,12 @@ import time
 from Xlib import X
 
 from harness.cases import Cases, output_folder
-from harness.picture_match import RenderedSteps, closest_difference, exact_step
-from harness.png_pixels import write_png
-from harness.xharness import (PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, colours_of, labelled,
-                              without_display)
+import numpy
+
+from harness.picture_match import RenderedSteps, until_a_rendered_picture
+from harness.png_pixels import save_png
+from harness.xharness import (PROMPTLY, Demo, SilentDisplay, TestFailure, XServer, check, colour_array, colours_of,
+                              labelled, without_display)
 
 BINARY = None
 OUTPUT = None  # where the pictures of failed matches go
@@ -67,24 +69,22 @@ def shown_picture(demo):
             last = first + (scale - 1) * width
             check(list(pixels[last + scale - 1:last + 320 * scale:scale]) == values, f"picture row {y} is not whole squares")
         picture.append(values)
-    colours = colours_of(demo.window, [v for row in picture for v in row])
-    return [colours[y * 320:(y + 1) * 320] for y in range(200)]
+    return colour_array(demo.window, numpy.array(picture, dtype=numpy.uint32))
 
 
 def shows_rendered_picture(demo, pictures, what):
-    """The window's picture equals a cycle of swirl-render's pixel for pixel. A refresh falls
-    inside a cycle's drawing about once in 300: one more look settles it."""
-    for _ in range(3):
+    """The window's picture comes to equal a cycle of swirl-render's pixel for pixel, within the
+    one generous bound: a look may fall inside a cycle's drawing, or a loaded machine's slow refresh."""
+    def shoot():
         with labelled(what):
-            rows = shown_picture(demo)
-        steps = exact_step(rows, pictures)
-        if steps is not None:
-            return steps
-        time.sleep(0.05)
-    difference, steps = closest_difference(rows, pictures)
-    if OUTPUT:
-        write_png(os.path.join(OUTPUT, "fault-" + "".join(c if c.isalnum() else "-" for c in what) + ".png"), rows)
-    raise TestFailure(f"{what}: {demo.size()} shows no rendered cycle; the closest, after {steps} steps, differs in {difference} pixels")
+            return shown_picture(demo)
+
+    name = "fault-" + "".join(c if c.isalnum() else "-" for c in what)
+    try:
+        steps, _ = until_a_rendered_picture(shoot, pictures, name, save=lambda _, shot: save_png(OUTPUT, name, shot))
+    except TestFailure as failure:
+        raise TestFailure(f"{what}: {demo.size()} shows no rendered cycle: {failure}")
+    return steps
 
 
 def position(demo):

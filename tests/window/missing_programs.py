@@ -16,66 +16,35 @@ import sys
 import tempfile
 
 from harness.cases import SKIPPED, cannot_run
+from harness.own_pid_namespace import command_in_namespace, outcome, pid_namespace
+from harness.programs_on_path import path_without
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FAILED = 1
-# What is hidden or broken, the command (swirl or the kit test get their paths), CI, the status.
+# What is hidden or broken, the command (swirl or the kit test get their paths), CI, the status,
+# and what the row needs on this machine to mean anything (a row without it is skipped).
 ROWS = [
-    ("no openbox", {"openbox": None}, ["window_tests.py", "SWIRL", "signals_end_it"], False, SKIPPED),
-    ("no openbox, under CI", {"openbox": None}, ["window_tests.py", "SWIRL", "signals_end_it"], True, FAILED),
-    ("no Xvfb", {"Xvfb": None}, ["window_tests.py", "SWIRL", "first_picture"], False, SKIPPED),
-    ("no Xvfb, the kit test", {"Xvfb": None}, ["../harness/with_xvfb.py", "KIT_THREADS_TEST"], False, SKIPPED),
-    ("an openbox that fails", {"openbox": "false"}, ["window_tests.py", "SWIRL", "signals_end_it"], False, FAILED),
+    ("no openbox", {"openbox": None}, ["window_tests.py", "SWIRL", "signals_end_it"], False, SKIPPED, ()),
+    ("no openbox, under CI", {"openbox": None}, ["window_tests.py", "SWIRL", "signals_end_it"], True, FAILED, ()),
+    ("no Xvfb", {"Xvfb": None}, ["window_tests.py", "SWIRL", "first_picture"], False, SKIPPED, ()),
+    ("no Xvfb, the kit test", {"Xvfb": None}, ["../harness/with_xvfb.py", "KIT_THREADS_TEST"], False, SKIPPED, ()),
+    # Only an Xvfb that starts gets as far as the window manager.
+    ("an openbox that fails", {"openbox": "false"}, ["window_tests.py", "SWIRL", "signals_end_it"], False, FAILED,
+     (("Xvfb", "xvfb"),)),
 ]
-
-# Run as PID 1 of the row's namespace: the case, then what is left besides this process.
-INSIDE = """
-import os, subprocess, sys
-status = subprocess.run(sys.argv[1:]).returncode
-left = []
-for pid in os.listdir("/proc"):
-    if pid.isdigit() and int(pid) != os.getpid():
-        try:
-            with open(f"/proc/{pid}/comm") as comm:
-                left.append(f"{pid} {comm.read().strip()}")
-        except OSError:
-            pass  # it ended as we looked
-print("status", status)
-print("left", ";".join(left))
-"""
-
-
-def path_without(folder, changes):
-    """A folder of links to every program on PATH, but those hidden (None) or replaced."""
-    for directory in os.environ.get("PATH", "").split(os.pathsep):
-        if not os.path.isdir(directory):
-            continue
-        for name in os.listdir(directory):
-            link = os.path.join(folder, name)
-            if name not in changes and not os.path.lexists(link):
-                os.symlink(os.path.join(directory, name), link)
-    for name, replacement in changes.items():
-        if replacement:
-            os.symlink(shutil.which(replacement), os.path.join(folder, name))
-    return folder
-
-
-def pid_namespace():
-    """unshare's words for a PID namespace of our own: as root, or as a user mapped to root."""
-    for words in (["unshare"], ["unshare", "--user", "--map-root-user"]):
-        words += ["--pid", "--fork", "--mount-proc", "--kill-child"]
-        if subprocess.run([*words, "true"], capture_output=True).returncode == 0:
-            return words
-    return None
-
 
 def main():
     swirl, kit_test = sys.argv[1], sys.argv[2]
     namespace = pid_namespace()
     if namespace is None:
         return cannot_run("missing_programs", "cannot make a PID namespace here")
-    failures = []
-    for what, changes, command, ci, expected in ROWS:
+    failures, skipped = [], []
+    for what, changes, command, ci, expected, needs in ROWS:
+        missing = [f"{name} (Debian: {package})" for name, package in needs if shutil.which(name) is None]
+        if missing:
+            print(f"{what}: skipped, it needs {', '.join(missing)}")
+            skipped.append(f"{what} needs {', '.join(missing)}")
+            continue
         with tempfile.TemporaryDirectory() as folder:
             env = {k: v for k, v in os.environ.items() if k != "CI"}
             env["PATH"] = path_without(folder, changes)
@@ -83,11 +52,9 @@ def main():
                 env["CI"] = "true"
             script, *arguments = command
             arguments = [swirl if a == "SWIRL" else kit_test if a == "KIT_THREADS_TEST" else a for a in arguments]
-            run = subprocess.run([*namespace, sys.executable, "-c", INSIDE, sys.executable, os.path.join(HERE, script),
-                                  *arguments],
+            run = subprocess.run(command_in_namespace(namespace, [sys.executable, os.path.join(HERE, script), *arguments]),
                                  env=env, capture_output=True, text=True, timeout=60)
-        said = dict(line.split(" ", 1) for line in run.stdout.splitlines() if line.startswith(("status ", "left ")))
-        status, left = said.get("status"), said.get("left", "?")
+        status, left = outcome(run.stdout)
         print(f"{what}: status {status}, left: {left or 'nothing'}")
         if status != str(expected):
             failures.append(f"{what}: status {status}, not {expected}: {run.stdout[-500:]} {run.stderr[-500:]}")
@@ -95,7 +62,9 @@ def main():
             failures.append(f"{what}: left behind {left}")
     for failure in failures:
         print("FAILED", failure)
-    return 1 if failures else 0
+    if failures:
+        return 1
+    return cannot_run("missing_programs", "; ".join(skipped)) if skipped else 0
 
 
 if __name__ == "__main__":

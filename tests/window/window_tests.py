@@ -16,12 +16,17 @@ import time
 
 from Xlib import X, protocol
 
-from harness.cases import Cases, output_folder
-from harness.picture_match import (RAMP_BACKGROUND, RenderedSteps, background, closest_step, equals_a_rendered_cycle,
+from harness import window_contract as contract
+from harness.cases import Cases, Skip, output_folder, program
+from harness.own_pid_namespace import command_in_namespace, outcome, pid_namespace
+import numpy
+
+from harness.picture_match import (BLACK, RAMP_BACKGROUND, RenderedSteps, background, closest_step, colour_count, is_all,
                                    whole_pixels)
 from harness.png_pixels import read_png, save_png
 from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
-                              ends_with_one_line, ends_with_status_0, labelled, type_row, without_display)
+                              ends_with_one_line, ends_with_status_0, find_mapped_window, labelled, type_row,
+                              without_display)
 
 BINARY = None
 OUTPUT = None
@@ -36,18 +41,6 @@ def started(server, *args, **kwargs):
     demo.find_window()
     demo.focus()
     return demo
-
-
-@window_test()
-def case_window_appears(server):
-    demo = started(server)
-    check(demo.title() == "swirl", f"title {demo.title()!r}")
-    check(demo.size() == (320, 200), f"client area {demo.size()}")
-    hints = demo.window.get_wm_normal_hints()
-    check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (320, 200, 320, 200),
-          f"size hints allow resizing: {hints}")
-    server.chord("a")
-    ends_with_status_0(demo)
 
 
 @window_test()
@@ -67,34 +60,6 @@ def case_title_from_file_name(server):
         shutil.rmtree(folder)
 
 
-@window_test()
-def case_keys_end_it(server):
-    for key in (["a"], ["Escape"], ["Return"], ["F1"], ["Up"], ["shift", "a"], ["Control_L", "c"], ["BackSpace"], ["Tab"]):
-        key = ["Shift_L" if k == "shift" else k for k in key]
-        demo = started(server)
-        server.chord(*key)
-        with labelled("+".join(key)):
-            ends_with_status_0(demo)
-
-
-@window_test()
-def case_close_request_ends_it(server):
-    demo = started(server)
-    demo.send_close_request()
-    ends_with_status_0(demo)
-
-
-@window_test()
-def case_keys_that_do_not_end_it(server):
-    demo = started(server)
-    for chord in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Caps_Lock"], ["Caps_Lock"], ["Num_Lock"], ["Num_Lock"],
-                  ["F10"], ["Alt_L", "a"], ["Alt_L", "F4"], ["Alt_L", "Return"], ["Alt_L", "Return"]):
-        server.chord(*chord)
-        check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
-    server.chord("q")
-    ends_with_status_0(demo)
-
-
 @window_test(window_manager=True)
 def case_alt_enter_switches_full_screen(server):
     demo = started(server)
@@ -105,11 +70,11 @@ def case_alt_enter_switches_full_screen(server):
     rows = demo.screenshot()
     save_png(OUTPUT, "full-screen", rows)
     # 1280 × 1024 fits the picture 4 times: 1280 × 800, centred, black above and below.
-    check(all(p == (0, 0, 0) for p in rows[111]) and all(p == (0, 0, 0) for p in rows[912]), "no black band around")
-    picture = [row for row in rows[112:912]]
-    check(all(picture[y][x] == picture[y - y % 4][x - x % 4] for y in range(0, 800, 7) for x in range(0, 1280, 5)),
-          "the picture is not scaled by whole pixels")
-    check(len({p for row in picture for p in row}) > 3, "the full screen shows no picture")
+    check(is_all(rows[111], BLACK) and is_all(rows[912], BLACK), "no black band around")
+    picture = rows[112:912]
+    ys, xs = numpy.arange(0, 800, 7)[:, None], numpy.arange(0, 1280, 5)[None, :]
+    check(numpy.array_equal(picture[ys, xs], picture[ys - ys % 4, xs - xs % 4]), "the picture is not scaled by whole pixels")
+    check(colour_count(picture) > 3, "the full screen shows no picture")
     server.chord("Alt_L", "Return")
     server.wait_for(lambda: demo.size() == (320, 200) and "_NET_WM_STATE_FULLSCREEN" not in demo.wm_state(),
                     f"did not return to the window: {demo.size()}", timeout=PROMPTLY)
@@ -176,10 +141,41 @@ def case_writes_nothing(server):
         shutil.rmtree(home)
 
 
+@window_test()
+def case_starts_no_session_bus(server):
+    """With dbus-launch there and no session bus set, as under cron, CI or ssh, the demo starts
+    no bus: it writes nothing into HOME, leaves nothing running in a PID namespace of its own, and
+    starts at once where HOME cannot be written (an autolaunch would wait 3 s there)."""
+    program("dbus-launch", "dbus-x11")
+    namespace = pid_namespace()
+    if namespace is None:
+        raise Skip("cannot make a PID namespace here")
+    with tempfile.TemporaryDirectory() as home:
+        for what, given_home in (("an empty HOME", home), ("an unwritable HOME", "/nonexistent")):
+            # A server of the row's own: a bus started for an earlier one would be found through it.
+            with XServer() as own, labelled(what):
+                env = own.env(HOME=given_home)
+                for variable in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+                    env.pop(variable, None)
+                run = subprocess.Popen(command_in_namespace(namespace, [BINARY]), env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                own.processes.append(run)
+                window = own.wait_for(lambda: run.poll() is None and find_mapped_window(own.root, lambda w: w.get_wm_name() == "swirl"),
+                                      f"no window appeared: {run.poll()}", timeout=PROMPTLY)
+                own.x.set_input_focus(window, X.RevertToParent, X.CurrentTime)
+                own.chord("q")
+                out, err = run.communicate(timeout=PROMPTLY)
+                status, left = outcome(out)
+                check(status == "0" and err == "", f"exit status {status}: {err!r}")
+                check(not left, f"left running: {left}")
+        written = [os.path.join(d, f) for d, folders, files in os.walk(home) for f in files + folders]
+        check(not written, f"the demo wrote {written}")
+
+
 def first_refreshed_picture(demo):
     """The window shows the default palette's black only until the first refresh after start-up."""
-    return demo.server.wait_for(lambda: (lambda rows: background(rows) != (0, 0, 0) and rows)(demo.screenshot()),
-                                "the window stayed black", timeout=PROMPTLY)
+    return demo.server.wait_for(lambda: (lambda shot: [shot] if background(shot) != BLACK else None)(demo.screenshot()),
+                                "the window stayed black", timeout=PROMPTLY)[0]
 
 
 @window_test()
@@ -190,9 +186,9 @@ def case_first_picture(server):
     server.chord("q")
     ends_with_status_0(demo)
     check(background(rows) == RAMP_BACKGROUND, f"background {background(rows)}")
-    drawn = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != RAMP_BACKGROUND]
-    check(drawn, "nothing drawn")
-    check(any(x < 160 and y < 100 for x, y in drawn), "nothing drawn in the top-left quarter")
+    drawn = (rows != numpy.array(RAMP_BACKGROUND, dtype=numpy.uint8)).any(axis=2)
+    check(drawn.any(), "nothing drawn")
+    check(drawn[:100, :160].any(), "nothing drawn in the top-left quarter")
 
 
 @window_test()
@@ -203,7 +199,7 @@ def case_palette_drifts(server):
     must come in the course's order, not one after another."""
     with RenderedSteps() as rendered:
         # Mid-level, from before the first rebuild (step 33 768) to well past what 6 s can reach.
-        course = [palette[0] for _, palette, _ in rendered.pictures(33268, 1000, 160)]
+        course = [tuple(int(c) for c in palette[0]) for _, palette, _ in rendered.pictures(33268, 1000, 160)]
     check(course[:2] == [RAMP_BACKGROUND, FIRST_REBUILD], f"the rendered course begins {course[:2]}")
     demo = started(server)
     first_refreshed_picture(demo)
@@ -222,38 +218,6 @@ def case_palette_drifts(server):
         later = [i for i in range(place + 1, len(course)) if course[i] == colour]
         check(later, f"backgrounds seen: {seen}; {colour} is not on the ramp's course after {course[place]}")
         place = later[0]
-
-
-@window_test()
-def case_x_server_dies(server):
-    demo = started(server)
-    check(demo.stays_running(0.3), "the demo ended early")
-    xvfb = server.processes[0]
-    killed = time.monotonic()
-    xvfb.terminate()  # the server ends and drops its clients, as when a session ends
-    xvfb.wait()
-    status = demo.wait_exit()
-    message = demo.stderr()
-    check(status == 1, f"exit status {status} after the X server died: {message!r}")
-    check(message == f"swirl: lost the connection to the display {server.name}\n", f"message {message!r}")
-    print(f"noticed {time.monotonic() - killed:.2f} s after the server died")
-
-
-@window_test(window_manager=True)
-def case_signals_end_it(server):
-    for name in ("SIGTERM", "SIGINT", "SIGHUP"):
-        demo = started(server)
-        server.chord("Alt_L", "Return")
-        server.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in demo.wm_state(), "no full screen", timeout=PROMPTLY)
-        sent = time.monotonic()
-        demo.process.send_signal(getattr(signal, name))
-        with labelled(name):
-            ends_with_status_0(demo)
-        print(f"{name}: ended {time.monotonic() - sent:.2f} s after the signal")
-        # Nothing of the demo is left on the screen, full screen or not.
-        root_children = server.root.query_tree().children
-        check(all(w.get_attributes().map_state != 2 or w.get_geometry().width < 1280 for w in root_children
-                  if w.get_wm_name() == "swirl"), f"{name}: a full-screen window is left")
 
 
 @window_test()
@@ -299,19 +263,6 @@ def case_window_shows_the_page(server):
         steps, difference = closest_step(shot, rendered, 1200)
     print(f"the screenshot matches step {steps} but for {difference} pixels")
     check(difference <= 6, f"the closest rendered step, {steps}, differs in {difference} pixels")
-
-
-@window_test()
-def case_window_icon(server):
-    """The window carries the program's own 48 x 48 icon, built in: the same pixels as the icon file."""
-    demo = started(server)
-    images = demo.icon_images()
-    server.chord("q")
-    ends_with_status_0(demo)
-    check(list(images) == [(48, 48)], f"_NET_WM_ICON holds {sorted(images)}")
-    _, _, rows = read_png(os.environ["SWIRL_ICON_48"])
-    check(images[(48, 48)] == [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row],
-          "the window's icon is not the 48 x 48 icon file")
 
 
 # ---- the display going wrong: every fault ends the demo at once, with one line and status 1
@@ -502,6 +453,19 @@ def case_focus_handed_over_on_a_held_key(server):
 KEY_CHORDS = {
     "us": [
         ("Alt_R+q", False),                        # right Alt is Alt on this layout
+        # Ctrl with a key of no control code, and keys that type nothing and have no code
+        ("Control_L+1", False), ("Control_L+3", False), ("Control_L+semicolon", False),
+        ("Control_L+slash", False), ("Control_L+KP_Divide", False),
+        ("Control_L+2", False),                    # code 0, which is no key
+        ("Pause", False), ("Print", False), ("Menu", False), ("Super_L", False), ("Super_R", False),
+        # F13 to F24 as evdev's keymap has them (F19 and F24 have no key symbol there)
+        ("XF86_Tools", False), ("XF86_Launch5", False), ("XF86_Launch9", False),
+        ("XF86_AudioMicMute", False), ("XF86_TouchpadOff", False),
+        ("XF86_AudioPlay", False), ("XF86_AudioRaiseVolume", False), ("XF86_AudioMute", False),
+        # Ctrl wins over Shift, as on the PC: 30, 31, 27, 29, 28, and Ctrl+Shift+letter its code
+        ("Control_L+Shift_L+6", True), ("Control_L+Shift_L+minus", True),
+        ("Control_L+Shift_L+bracketleft", True), ("Control_L+Shift_L+bracketright", True),
+        ("Control_L+Shift_L+backslash", True), ("Control_L+Shift_L+a", True),
         ("Alt_L+F4", False),
         ("Control_L+Alt_R+Home", False),
         ("KP_5", False),                           # Num Lock off: keypad 5 is no key
@@ -533,6 +497,14 @@ KEY_CHORDS = {
         ("dead_circumflex, e", True),              # ê
         ("dead_acute, e", True),                   # é
         ("dead_circumflex, space", True),          # ^
+        # A dead key with a key it cannot combine with: that key counts.
+        ("dead_circumflex, x", True),
+        ("dead_acute, Shift_L+x", True),
+        ("dead_circumflex, KP_5", False),          # Num Lock off: keypad 5 is no key, even then
+        # An Alt chord with a dead key leaves nothing behind: the next key counts as if it had
+        # never been pressed, and a dead key after it waits for its own key.
+        ("Alt_L+dead_circumflex, x", True),
+        ("Alt_L+dead_circumflex, dead_circumflex", False),
     ],
     "fr": [
         ("Alt_L+a", False),
@@ -665,45 +637,82 @@ def case_maximise_request_goes_full_screen(server):
     ends_with_status_0(demo)
 
 
-def matches_after_refreshes(demo, picture_of, pictures, wait_until, name):
-    """Waits until `wait_until` s after the demo started, then the shown picture must equal a
-    rendered cycle exactly."""
-    equals_a_rendered_cycle(lambda: picture_of(demo.screenshot()), pictures, demo.started_at, wait_until, name, OUTPUT)
+# ---- the window contract (harness/window_contract.py) on X11
+
+class X11(contract.Backend):
+    """The demo in the case's Xvfb, keys through XTEST; full screen needs a window manager."""
+
+    name = "x11"
+    options = {"signals_end_it": {"window_manager": True}, "full_screen_stays_exact": {"window_manager": True}}
+
+    def __init__(self, server):
+        self.server, self.output = server, OUTPUT
+
+    def start(self, alone=False):
+        demo = started(self.server)
+        demo.started_at = time.monotonic()
+        return demo
+
+    def chord(self, *keys):
+        self.server.chord(*keys)
+
+    def ends(self, demo):
+        ends_with_status_0(demo)
+
+    def check_window(self, demo):
+        check(demo.title() == "swirl", f"title {demo.title()!r}")
+        check(demo.size() == (320, 200), f"client area {demo.size()}")
+        hints = demo.window.get_wm_normal_hints()
+        check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (320, 200, 320, 200),
+              f"size hints allow resizing: {hints}")
+
+    def check_icon(self, demo):
+        """The program's own 48 x 48 icon, built in: the same pixels as the icon file."""
+        images = demo.icon_images()
+
+        def checking():
+            check(list(images) == [(48, 48)], f"_NET_WM_ICON holds {sorted(images)}")
+            _, _, rows = read_png(os.environ["SWIRL_ICON_48"])
+            check(images[(48, 48)] == [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row],
+                  "the window's icon is not the 48 x 48 icon file")
+        return checking
+
+    def close_request(self, demo):
+        demo.send_close_request()
+
+    def wait_until_full_screen(self, demo, on):
+        size = (1280, 1024) if on else (320, 200)
+        self.server.wait_for(lambda: demo.size() == size and ("_NET_WM_STATE_FULLSCREEN" in demo.wm_state()) == on,
+                             f"{'no full screen' if on else 'did not return to the window'}: {demo.size()} {demo.wm_state()}")
+
+    def shown_picture(self, demo, full):
+        if not full:
+            return demo.screenshot
+
+        def picture():
+            # 1280 × 1024 fits the picture 4 times: 1280 × 800, centred, black above and below.
+            shot = demo.screenshot()
+            check(is_all(shot[:112], BLACK) and is_all(shot[912:], BLACK), "the band around is not black")
+            return whole_pixels(shot[112:912], 4)
+        return picture
+
+    def after_signal(self, demo, name):
+        # Nothing of the demo is left on the screen, full screen or not.
+        root_children = self.server.root.query_tree().children
+        check(all(w.get_attributes().map_state != 2 or w.get_geometry().width < 1280 for w in root_children
+                  if w.get_wm_name() == "swirl"), "a full-screen window is left")
+
+    def lose_display(self, demo):
+        xvfb = self.server.processes[0]
+        xvfb.terminate()  # the server ends and drops its clients, as when a session ends
+        xvfb.wait()
+        return self.server.name
+
+    def check_loss_line(self, demo, line):
+        check(line == f"swirl: lost the connection to the display {self.server.name}\n", f"message {line!r}")
 
 
-@window_test()
-def case_window_stays_exact_after_many_refreshes(server):
-    """Refreshes repaint only what changed: after a hundred of them, before the first palette
-    rebuild, and after many rebuilds, the window equals the rendered page in every pixel."""
-    with RenderedSteps() as rendered:
-        pictures = rendered.pictures(120, 120, 1200)
-    demo = started(server)
-    demo.started_at = time.monotonic()
-    matches_after_refreshes(demo, lambda rows: rows, pictures, 1.1, "window-early")
-    matches_after_refreshes(demo, lambda rows: rows, pictures, 3.0, "window-later")
-    server.chord("q")
-    ends_with_status_0(demo)
-
-
-@window_test(window_manager=True)
-def case_full_screen_stays_exact_after_many_refreshes(server):
-    """The same in full screen at 1280 × 1024: each screen pixel a 4 × 4 square of its colour,
-    black around, and the picture pixel for pixel the rendered page."""
-    with RenderedSteps() as rendered:
-        pictures = rendered.pictures(120, 120, 1200)
-    demo = started(server)
-    demo.started_at = time.monotonic()
-    server.chord("Alt_L", "Return")
-    server.wait_for(lambda: demo.size() == (1280, 1024), f"no full screen: {demo.size()}", timeout=PROMPTLY)
-
-    def picture_of(rows):
-        check(all(p == (0, 0, 0) for y in (*range(0, 112), *range(912, 1024)) for p in rows[y]), "the band around is not black")
-        return whole_pixels(rows[112:912], 4)
-
-    matches_after_refreshes(demo, picture_of, pictures, 1.2, "full-screen-early")
-    matches_after_refreshes(demo, picture_of, pictures, 3.5, "full-screen-later")
-    server.chord("q")
-    ends_with_status_0(demo)
+contract.declare(window_test, X11)
 
 
 @contextlib.contextmanager

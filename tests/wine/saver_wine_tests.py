@@ -19,9 +19,9 @@ from Xlib import X
 from Xlib.ext import xtest
 
 from harness.cases import Cases, output_folder
-from harness.picture_match import RenderedSteps
-from harness.window_pictures import screenshot, until_a_rendered_picture
-from harness.xharness import check, find_mapped_window, labelled
+from harness.picture_match import RenderedSteps, until_a_rendered_picture
+from harness.png_pixels import save_png
+from harness.xharness import check, find_mapped_window, labelled, window_screenshot
 from wine.wine_tests import (ENDING, WineDemo, check_windows_program, ends_with_status_0, tool,
                               wine_for_the_case)
 
@@ -63,10 +63,9 @@ def case_full_screen_ends_on_a_key(server, wine):
             move_pointer(server, 640, 512)
             saver = full_screen(server, wine, args)
             if args == ["/s"]:
-                steps, shot = until_a_rendered_picture(lambda: screenshot(saver.window), pictures, "/s", 20)
+                steps, shot = until_a_rendered_picture(lambda: window_screenshot(saver.window), pictures, "/s", 20)
                 print(f"/s: the screen equals swirl-render's picture after {steps} steps, 0 pixels differ")
-                if OUTPUT:
-                    shot.save(os.path.join(OUTPUT, "wine-saver-full-screen.png"))
+                save_png(OUTPUT, "wine-saver-full-screen", shot)
             server.chord(key)
             with labelled(f"{args} then {key}"):
                 ends_with_status_0(saver)

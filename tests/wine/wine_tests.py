@@ -6,8 +6,9 @@ tests drive the Linux build: real key events, close requests and screenshots.
     python3 wine_tests.py --make-prefix DIR           a fresh Wine prefix, the cases' template
     python3 wine_tests.py SWIRL_EXE WINDOW_PROBE CASE TEMPLATE [OUTPUT_DIR]
 
-Each case runs in a copy of the template prefix of its own, with its own wineserver, and ends
-what it started: the demo and Xvfb by their pid, the wineserver of its prefix by `wineserver -k`.
+Each case runs in a prefix of its own, an overlay on the template in a mount namespace of its own
+(only what Wine writes is kept, beside the case), with its own wineserver, and ends what it
+started: the demo and Xvfb by their pid, the wineserver of its prefix by `wineserver -k`.
 """
 
 import contextlib
@@ -22,10 +23,12 @@ import time
 from Xlib import X, protocol
 from Xlib.ext import xtest
 
+from harness import window_contract as contract
 from harness.cases import Cases, Skip, cannot_run, output_folder, program
-from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step
+from harness.own_mounts import overlay, private_mount_namespace
+from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, matching_step
 from harness.png_pixels import read_png, save_png
-from harness.xharness import Demo, TestFailure, XServer, check, labelled, type_row
+from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, type_row
 
 EXE = None
 PROBE = None
@@ -69,6 +72,7 @@ class WineDemo(Demo):
 
     def __init__(self, server, exe, env, log, args=()):
         self.server, self.window, self.log = server, None, log
+        self.started = time.monotonic()
         with open(log, "wb") as errors:
             self.process = subprocess.Popen([tool("wine"), exe, *args], env=env, stdout=subprocess.DEVNULL, stderr=errors)
         server.processes.append(self.process)
@@ -79,15 +83,30 @@ class WineDemo(Demo):
 
 
 class Wine:
-    """A copy of the template prefix for one case, in a folder that goes with it."""
+    """The template prefix for one case: in a mount namespace of the case's own, an overlay
+    that shows the template, which stays as it is, and keeps only what Wine writes, in a folder
+    that goes with the case. Where no namespace can be made, a copy of the template."""
 
     def __init__(self, server, template):
-        tool("wine")  # before the copy: without Wine there is no prefix to copy either
+        tool("wine")  # before the prefix: without Wine there is nothing to run in it
         self.server = server
         self.folder = tempfile.mkdtemp(prefix="swirl-wine-")
         self.prefix = os.path.join(self.folder, "prefix")
         self.runs = 0
-        subprocess.run(["cp", "-a", template, self.prefix], check=True)
+        writes = os.path.join(self.folder, "writes")
+        os.makedirs(writes)
+        self.mounts = []
+        if not private_mount_namespace():
+            failed = "cannot make a mount namespace here"
+        else:  # what Wine writes on the case's folder; where it cannot be an overlay's upper layer, on a tmpfs
+            failed = overlay(template, writes, self.prefix)
+            if failed:
+                failed = overlay(template, writes, self.prefix, on_tmpfs=True)
+                self.mounts = [writes] if not failed else []
+            self.mounts = [] if failed else [self.prefix, *self.mounts]
+        if failed:
+            print(f"the prefix is a copy of the template ({failed})")
+            subprocess.run(["cp", "-a", template, self.prefix], check=True)
 
     def env(self):
         return wine_environment(self.server, self.prefix)
@@ -111,6 +130,8 @@ class Wine:
         try:
             end_wineserver(self.env())
         finally:
+            for mount in self.mounts:  # the overlay first: the template below it stays
+                subprocess.run(["umount", mount], check=False)
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -170,65 +191,10 @@ def case_pe_header(_server, _wine):
 
 
 @wine_test()
-def case_window_appears(server, wine):
-    demo = wine.run(wine.copy_alone("swirl.exe"))
-    check(demo.title() == "swirl", f"title {demo.title()!r}")
-    check(demo.size() == (320, 200), f"client area {demo.size()}")
-    server.chord("a")
-    ends_with_status_0(demo)
-
-
-@wine_test()
-def case_window_icon(server, wine):
-    """The window carries the program's own icon, which Windows scales to 32 x 32 for it; with
-    none, Wine would show its own, partly transparent."""
-    demo = wine.run()
-    images = demo.icon_images()
-    server.chord("q")
-    ends_with_status_0(demo)
-    check((32, 32) in images, f"_NET_WM_ICON holds {sorted(images)}")
-    shown = images[(32, 32)]
-    check(all(pixel >> 24 == 0xFF for pixel in shown), "the icon is not the program's own: parts are transparent")
-    _, _, rows = read_png(os.environ["SWIRL_ICON_32"])
-    expected = [channel for row in rows for pixel in row for channel in pixel]
-    got = [pixel >> shift & 0xFF for pixel in shown for shift in (16, 8, 0)]
-    mean_difference = sum(abs(a - b) for a, b in zip(expected, got)) / len(expected)
-    check(mean_difference < 25, f"the icon differs from the 32 x 32 icon file by {mean_difference:.1f} a channel")
-
-
-@wine_test()
 def case_title_from_file_name(server, wine):
     demo = wine.run(wine.copy_alone("my.demo.exe"))
     check(demo.title() == "my.demo", f"my.demo.exe gave the title {demo.title()!r}")
     server.chord("x")
-    ends_with_status_0(demo)
-
-
-@wine_test()
-def case_keys_end_it(server, wine):
-    for key in (["a"], ["Escape"], ["Return"], ["Control_L", "c"]):
-        demo = wine.run()
-        server.chord(*key)
-        with labelled("+".join(key)):
-            ends_with_status_0(demo)
-
-
-@wine_test()
-def case_close_request_ends_it(server, wine):
-    demo = wine.run()
-    demo.send_close_request()
-    ends_with_status_0(demo)
-
-
-@wine_test()
-def case_keys_that_do_not_end_it(server, wine):
-    demo = wine.run()
-    chords = (["Alt_L", "F4"], ["Alt_L", "a"], ["F10"], ["Shift_L"], ["Alt_L"], ["Alt_L", "F4"])
-    for chord in chords:
-        server.chord(*chord)
-        check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
-    check(demo.stays_running(ENDING), f"one of {chords} ended the demo")
-    server.chord("q")
     ends_with_status_0(demo)
 
 
@@ -450,28 +416,92 @@ def case_key_held_after_the_window_appears(server, wine):
 
 @wine_test()
 def case_window_shows_the_page(server, wine):
-    """Screenshots a few seconds in equal swirl-render's picture at some step, to the pixel."""
-    demo = wine.run()
-    server.wait_for(lambda: background(demo.screenshot()) == RAMP_BACKGROUND, "the window shows no picture",
-                    timeout=10)
-    shots = []
-    for _ in range(3):
-        time.sleep(1.0)
-        taken = time.monotonic()
-        shots.append((taken, demo.screenshot()))
-    server.chord("q")
-    ends_with_status_0(demo)
-    save_png(OUTPUT, "wine-screenshot", shots[0][1])
+    """Screenshots a second or more in come to equal swirl-render's picture at some step, to the
+    pixel, within the one generous bound: a refresh may land between two lines of one step. Two
+    exact ones a second apart give the cycle rate under Wine, a figure printed, not asserted."""
     with RenderedSteps() as rendered:
-        matches = [(taken, *closest_step(rows, rendered, 1600)) for taken, rows in shots]
-    for taken, steps, difference in matches:
-        print(f"at {taken - shots[0][0]:.2f} s the screenshot matches step {steps} but for {difference} pixels")
-    exact = [(taken, steps) for taken, steps, difference in matches if difference == 0]
-    # A refresh may land between two lines of one step: one of three pictures is enough.
-    check(exact, f"no screenshot matches a rendered step exactly: {matches}")
+        cycles = rendered.pictures(120, 120, 1600)
+        demo = wine.run()
+        server.wait_for(lambda: background(demo.screenshot()) == RAMP_BACKGROUND, "the window shows no picture",
+                        timeout=10)
+        time.sleep(1.0)
+        exact, looks = [], []
+        deadline = time.monotonic() + PROMPTLY
+        while len(exact) < 2 and time.monotonic() < deadline:
+            if exact:
+                time.sleep(max(0.0, exact[0][0] + 1.0 - time.monotonic()))
+            taken, shot = time.monotonic(), demo.screenshot()
+            steps = matching_step(shot, cycles)
+            difference = 0
+            if steps is None:  # no cycle's end: any step of the cycles about it
+                steps, difference = closest_step(shot, rendered, 1600)
+            looks.append((taken - demo.started, steps, difference))
+            if difference == 0:
+                exact.append((taken, steps))
+            else:
+                save_png(OUTPUT, "wine-screenshot", shot)
+        server.chord("q")
+        ends_with_status_0(demo)
+    for at, steps, difference in looks:
+        print(f"at {at:.2f} s the screenshot matches step {steps} but for {difference} pixels")
+    check(exact, f"no screenshot matches a rendered step exactly: {looks}")
     if len(exact) >= 2:
         (first_time, first_steps), (last_time, last_steps) = exact[0], exact[-1]
         print(f"cycles per second under Wine: {(last_steps - first_steps) / 120 / (last_time - first_time):.1f}")
+
+
+# ---- the window contract (harness/window_contract.py) under Wine
+
+class OnWine(contract.Backend):
+    """The demo under Wine in the case's Xvfb, keys through XTEST. Wine takes 2 s to end a
+    program: "still running" means something only after longer than that."""
+
+    name = "wine"
+    ending = ENDING
+    signals = ()
+
+    def __init__(self, server, wine):
+        self.server, self.wine, self.output = server, wine, OUTPUT
+
+    def start(self, alone=False):
+        demo = self.wine.run(self.wine.copy_alone("swirl.exe") if alone else None)
+        demo.started_at = time.monotonic()
+        return demo
+
+    def chord(self, *keys):
+        self.server.chord(*keys)
+
+    def ends(self, demo):
+        ends_with_status_0(demo)
+
+    def check_window(self, demo):
+        check(demo.title() == "swirl", f"title {demo.title()!r}")
+        check(demo.size() == (320, 200), f"client area {demo.size()}")
+
+    def check_icon(self, demo):
+        """The program's own icon, which Windows scales to 32 x 32 for it; with none, Wine would
+        show its own, partly transparent."""
+        images = demo.icon_images()
+
+        def checking():
+            check((32, 32) in images, f"_NET_WM_ICON holds {sorted(images)}")
+            shown = images[(32, 32)]
+            check(all(pixel >> 24 == 0xFF for pixel in shown), "the icon is not the program's own: parts are transparent")
+            _, _, rows = read_png(os.environ["SWIRL_ICON_32"])
+            expected = [channel for row in rows for pixel in row for channel in pixel]
+            got = [pixel >> shift & 0xFF for pixel in shown for shift in (16, 8, 0)]
+            mean_difference = sum(abs(a - b) for a, b in zip(expected, got)) / len(expected)
+            check(mean_difference < 25, f"the icon differs from the 32 x 32 icon file by {mean_difference:.1f} a channel")
+        return checking
+
+    def close_request(self, demo):
+        demo.send_close_request()
+
+
+# Signals reach Wine's loader, not a Windows program; the picture and the display have cases of
+# their own here (window_shows_the_page, the maximise box).
+contract.declare(wine_test, OnWine, leave_out=("signals_end_it", "window_stays_exact", "full_screen_stays_exact",
+                                               "display_lost"))
 
 
 def make_prefix(folder):
