@@ -29,6 +29,7 @@
 #include "platform/wayland/xkb_keys.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace swirl {
 
@@ -213,9 +214,25 @@ void handOverKeys(WaylandWindow& w) {
     k.keysWaiting.store(k.keys.count, std::memory_order_release);
 }
 
+// Equal limits make tiling compositors float the window at its size.
+void fixWindowSize(WaylandWindow& w, bool fixed) {
+    libdecor_frame_set_min_content_size(w.frame, kScreenWidth, kScreenHeight);
+    libdecor_frame_set_max_content_size(w.frame, fixed ? kScreenWidth : 0, fixed ? kScreenHeight : 0);
+}
+
 void setFullScreen(WaylandWindow& w, bool on) {
-    if (on) libdecor_frame_set_fullscreen(w.frame, w.current != nullptr ? w.current->output : nullptr);
-    else libdecor_frame_unset_fullscreen(w.frame);
+    if (on) {
+        // mutter refuses full screen to a window that cannot be resized: the limit goes first,
+        // at once (libdecor would send it only with the next configure's answer).
+        fixWindowSize(w, false);
+        if (xdg_toplevel* toplevel = libdecor_frame_get_xdg_toplevel(w.frame)) {
+            xdg_toplevel_set_max_size(toplevel, 0, 0);
+            wl_surface_commit(w.surface);
+        }
+        libdecor_frame_set_fullscreen(w.frame, w.current != nullptr ? w.current->output : nullptr);
+    } else {
+        libdecor_frame_unset_fullscreen(w.frame);
+    }
 }
 
 // ---- keys
@@ -439,7 +456,9 @@ void onConfigure(libdecor_frame* frame, libdecor_configuration* configuration, v
     auto& w = *static_cast<WaylandWindow*>(data);
     libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
     if (libdecor_configuration_get_window_state(configuration, &state)) {
+        const bool wasFullScreen = w.fullScreen;
         w.fullScreen = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
+        if (wasFullScreen && !w.fullScreen) fixWindowSize(w, true);
         // The window has one size: a maximise request goes full screen instead, as on X11.
         if ((state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0 && !w.fullScreen) {
             libdecor_frame_unset_maximized(frame);
@@ -580,9 +599,7 @@ bool makeWindow(WaylandWindow& w) {
     }
     libdecor_frame_set_title(w.frame, k.title.c_str());
     libdecor_frame_set_app_id(w.frame, "swirl");  // the desktop entry's, whatever the file's name
-    // Equal limits: tiling compositors float it at its own size.
-    libdecor_frame_set_min_content_size(w.frame, kScreenWidth, kScreenHeight);
-    libdecor_frame_set_max_content_size(w.frame, kScreenWidth, kScreenHeight);
+    fixWindowSize(w, true);
     libdecor_frame_unset_capabilities(w.frame, LIBDECOR_ACTION_RESIZE);
     libdecor_frame_map(w.frame);
     return true;

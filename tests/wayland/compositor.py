@@ -36,6 +36,12 @@ def as_client():
     return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
 
 
+def client_prefix(compositor):
+    """How a client of that compositor runs: as nobody beside sway, which refuses root; as the
+    compositor's own user beside the others (their `runs_as_root`)."""
+    return [] if getattr(compositor, "runs_as_root", False) else as_client()
+
+
 def needs(*programs):
     for name in programs:
         program(name, "sway, grim, xwayland")
@@ -241,10 +247,11 @@ class FakeCompositor:
 
 
 class Keyboard:
-    """A virtual keyboard in the compositor's seat, with an xkb layout, by tests/wayland's tool."""
+    """A virtual keyboard in the compositor's seat, with an xkb layout, by tests/wayland's tool
+    (or KWin's fake input, by the other tool, which takes the same lines)."""
 
     def __init__(self, compositor, tool, layout="us"):
-        self.process = subprocess.Popen([*as_client(), tool, layout], env=compositor.env(), stdin=subprocess.PIPE,
+        self.process = subprocess.Popen([*client_prefix(compositor), tool, layout], env=compositor.env(), stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, bufsize=1)
         compositor.processes.append(self)
         self._answer("ready")
@@ -311,7 +318,7 @@ class Demo(DemoProcess):
 
     def __init__(self, compositor, binary, env=None):
         self.compositor = compositor
-        self.process = subprocess.Popen([*as_client(), binary], env=env or compositor.env(),
+        self.process = subprocess.Popen([*client_prefix(compositor), binary], env=env or compositor.env(),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         compositor.processes.append(self)
         self.started_at = time.monotonic()

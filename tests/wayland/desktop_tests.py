@@ -1,0 +1,299 @@
+# SPDX-License-Identifier: MIT
+"""The real demo, natively, on the other headless compositors (desktops.py): KWin, weston (nested
+in sway, for a seat) and mutter, each with its own screenshots and keys:
+python3 desktop_tests.py BINARY KEYBOARD_TOOL FAKE_KEYS_TOOL CASE [OUTPUT_DIR].
+
+KWin and mutter blur any surface they scale, so these cases are where the demo's own scaling
+into device-size buffers shows; weston's pixman renderer shows an X byte of 0 as black.
+One compositor per case, with short lists: KWin and mutter take a while to start.
+"""
+
+import contextlib
+import os
+import sys
+import time
+
+import numpy
+
+from harness import window_contract as contract
+from harness.cases import Cases, Skip, output_folder
+from harness.picture_match import equals_a_rendered_cycle, whole_pixels
+from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
+
+from compositor import Demo, Keyboard
+from desktops import Kwin, Mutter, MutterKeyboard, Weston
+
+BINARY = None
+KEYBOARD_TOOL = None
+FAKE_KEYS_TOOL = None
+OUTPUT = None
+# @desktop_test(compositor="kwin" | "weston" | "mutter", ...) declares a case; the other options
+# go to that compositor's class (size, scale, outputs, layout).
+desktop_test = Cases()
+
+
+PICTURES = []
+
+
+def rendered_cycles():
+    """The contract's rendered cycles, made once for the case."""
+    if not PICTURES:
+        PICTURES.extend(contract.rendered_cycles())
+    return PICTURES
+
+
+def picture_colours():
+    """Every colour of the rendered pictures but black, packed 0xRRGGBB: how weston's and
+    mutter's adapters find the window."""
+    colours = set()
+    for _, palette, pixels in rendered_cycles():
+        packed = numpy.array([(r << 16) | (g << 8) | b for r, g, b in palette] + [0] * (256 - len(palette)), numpy.uint32)
+        colours.update(packed[numpy.unique(numpy.frombuffer(pixels, numpy.uint8))].tolist())
+    return numpy.array(sorted(colours - {0}), numpy.uint32)
+
+
+def started(desktop):
+    if desktop.name in ("weston", "mutter") and not hasattr(desktop, "picture_colours"):
+        desktop.picture_colours = picture_colours()
+    demo = Demo(desktop, BINARY, env=desktop.env())
+
+    def shown():
+        check(demo.running(), f"the demo ended early: {demo.stderr()!r}")
+        return desktop.demo_window(demo)
+    demo.shown = wait_for(shown, "no window appeared", 20, interval=0.1)
+    return demo
+
+
+def wait_for_full_screen(desktop, demo, on):
+    def there():
+        window = desktop.demo_window(demo)
+        return window if window and window["full_screen"] == on else None
+    return wait_for(there, f"Alt+Enter {'gave no full screen' if on else 'did not return to the window'}", interval=0.1)
+
+
+def centred_picture(shot, factor):
+    """The picture of a screenshot that shows it `factor` times over, centred on black."""
+    height, width = shot.shape[:2]
+    left, top = (width - 320 * factor) // 2, (height - 200 * factor) // 2
+    border = numpy.ones((height, width), bool)
+    border[top:top + 200 * factor, left:left + 320 * factor] = False
+    check(not shot[border].any(), "the border around the picture is not black")
+    return whole_pixels(shot[top:top + 200 * factor, left:left + 320 * factor], factor)
+
+
+def nearest_picture(shot, width, height):
+    """The picture of a screenshot showing it at a fractional scale by nearest neighbours: device
+    pixel d shows screen pixel floor(d × 320 / width); checks that every device pixel does."""
+    columns = numpy.arange(width) * 320 // width
+    rows = numpy.arange(height) * 200 // height
+    firsts_x = numpy.searchsorted(columns, numpy.arange(320))
+    firsts_y = numpy.searchsorted(rows, numpy.arange(200))
+    picture = shot[firsts_y][:, firsts_x]
+    check((picture[rows][:, columns] == shot).all(), "the picture is blended or uneven beyond nearest neighbours")
+    return picture
+
+
+def exact(desktop, demo, area, picture_of, pictures, name, after):
+    equals_a_rendered_cycle(lambda: picture_of(desktop.screenshot(*area)), pictures, demo.started_at, after, name, OUTPUT)
+
+
+def ends_with_one_line_naming(demo, since, what, naming):
+    message = ends_with_one_line(demo, since, what)
+    took = time.monotonic() - since
+    check(took <= PROMPTLY, f"{what}: took {took:.2f} s to end, more than {PROMPTLY} s")
+    check(naming in message, f"{what}: the message does not name {naming}: {message!r}")
+
+
+def window_and_full_screen(desktop, keyboard, name, device=1):
+    """The window 320 × 200 logical with a frame drawn around it, its picture exact at `device`
+    pixels to one; full screen the whole factor of device pixels, centred on black; q ends it."""
+    pictures = rendered_cycles()
+    demo = started(desktop)
+    window = demo.shown
+    check(window["content"][2:] == (320, 200), f"{name}: the window is {window['content'][2:]}")
+    check(window.get("decorated", window.get("frame", (0, 0, 0, 0))[3] > window["content"][3]),
+          f"{name}: no frame is drawn around the window")
+    exact(desktop, demo, window["content"], lambda shot: whole_pixels(shot, device), pictures, f"{name}-window", 1.1)
+    keyboard.chord("Alt_L", "Return")
+    wait_for_full_screen(desktop, demo, True)
+    width, height = desktop.output_size
+    factor = min(width * device // 320, height * device // 200)
+    exact(desktop, demo, (0, 0, width, height), lambda shot: centred_picture(shot, factor), pictures, f"{name}-full-screen",
+          time.monotonic() - demo.started_at + 0.3)
+    keyboard.chord("Alt_L", "Return")
+    wait_for_full_screen(desktop, demo, False)
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
+def keys_end_it_or_not(desktop, keyboard, ending, not_ending):
+    demo = started(desktop)
+    for chord in not_ending:
+        keyboard.chord(*chord)
+        check(demo.stays_running(0.3), f"{'+'.join(chord)} ended the demo")
+    keyboard.chord("q")
+    with labelled("q after the keys that do nothing"):
+        ends_with_status_0(demo)
+    for chord in ending:
+        demo = started(desktop)
+        keyboard.chord(*chord)
+        with labelled("+".join(chord)):
+            ends_with_status_0(demo)
+
+
+def killed(desktop):
+    demo = started(desktop)
+    check(demo.stays_running(0.3), "the demo ended early")
+    since = time.monotonic()
+    desktop.kill()
+    ends_with_one_line_naming(demo, since, "the compositor killed", desktop.socket)
+
+
+ENDING = [["a"], ["Escape"], ["Shift_L", "a"], ["Return"]]
+# Alt+F4 is left out: KWin and mutter take it and ask the window to close.
+NOT_ENDING = [["Shift_L"], ["Control_L"], ["Alt_L"], ["Alt_L", "a"], ["F10"]]
+
+
+# ---- KWin
+
+@desktop_test(compositor="kwin")
+def case_kwin_window_and_full_screen_exact(desktop, keyboard):
+    """The Breeze frame is KWin's own (xdg-decoration); full screen fills the output, where KWin
+    would put a small surface at (0, 0)."""
+    window_and_full_screen(desktop, keyboard, "kwin")
+
+
+@desktop_test(compositor="kwin", scale=2, size=(2560, 1600))
+def case_kwin_output_scale_2_is_crisp(desktop, keyboard):
+    """KWin blurs any buffer it scales: the demo's 640 × 400 buffer at scale 2 is exact, 2 × 2 squares."""
+    window_and_full_screen(desktop, keyboard, "kwin-scale-2", device=2)
+
+
+@desktop_test(compositor="kwin", scale=1.5, size=(1920, 1200))
+def case_kwin_fractional_scale_maps_one_to_one(desktop, keyboard):
+    """At 1.5 KWin offers fractional scale: a 480 × 300 buffer for the 320 × 200 window, each
+    device pixel one screen pixel's colour, never blended."""
+    pictures = rendered_cycles()
+    demo = started(desktop)
+    check(demo.shown["content"][2:] == (320, 200), f"the window is {demo.shown['content'][2:]}")
+    exact(desktop, demo, demo.shown["content"], lambda shot: nearest_picture(shot, 480, 300), pictures, "kwin-scale-1.5", 1.1)
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
+@desktop_test(compositor="kwin")
+def case_kwin_keys(desktop, keyboard):
+    keys_end_it_or_not(desktop, keyboard, ENDING, NOT_ENDING)
+
+
+@desktop_test(compositor="kwin")
+def case_kwin_num_lock_on_at_start(desktop, keyboard):
+    """Num Lock on before the demo starts: keypad 5 types 5, which ends it."""
+    keyboard.chord("Num_Lock")
+    demo = started(desktop)
+    keyboard.chord("code:76")
+    with labelled("keypad 5 with Num Lock on"):
+        ends_with_status_0(demo)
+
+
+@desktop_test(compositor="kwin", layout="de")
+def case_kwin_altgr_on_a_german_layout(desktop, keyboard):
+    """The layout KWin was given reaches the demo: AltGr+q types @, which ends it; AltGr alone does not."""
+    demo = started(desktop)
+    keyboard.chord("ISO_Level3_Shift")
+    check(demo.stays_running(0.3), "AltGr alone ended the demo")
+    keyboard.chord("ISO_Level3_Shift", "q")
+    with labelled("AltGr+q"):
+        ends_with_status_0(demo)
+
+
+@desktop_test(compositor="kwin")
+def case_kwin_close_request(desktop, keyboard):
+    demo = started(desktop)
+    desktop.close_window(demo)
+    with labelled("KWin's closeWindow"):
+        ends_with_status_0(demo)
+
+
+@desktop_test(compositor="kwin")
+def case_kwin_killed(desktop, keyboard):
+    killed(desktop)
+
+
+# ---- weston
+
+@desktop_test(compositor="weston")
+def case_weston_window_and_full_screen_exact(desktop, keyboard):
+    """weston draws no frames: libdecor's is drawn around the window. Its pixman renderer shows
+    an X byte of 0 as black, so this also says the byte is 0xFF."""
+    window_and_full_screen(desktop, keyboard, "weston")
+
+
+@desktop_test(compositor="weston", scale=2, size=(2560, 1600))
+def case_weston_output_scale_2_is_crisp(desktop, keyboard):
+    window_and_full_screen(desktop, keyboard, "weston-scale-2", device=2)
+
+
+@desktop_test(compositor="weston")
+def case_weston_keys(desktop, keyboard):
+    keys_end_it_or_not(desktop, keyboard, ENDING, NOT_ENDING + [["Alt_L", "F4"]])
+
+
+@desktop_test(compositor="weston")
+def case_weston_killed(desktop, keyboard):
+    killed(desktop)
+
+
+# ---- mutter
+
+@desktop_test(compositor="mutter")
+def case_mutter_window_and_full_screen_exact(desktop, keyboard):
+    """mutter draws no frames and has no xdg-decoration: libdecor's frame is drawn around the window."""
+    window_and_full_screen(desktop, keyboard, "mutter")
+
+
+@desktop_test(compositor="mutter")
+def case_mutter_keys(desktop, keyboard):
+    keys_end_it_or_not(desktop, keyboard, ENDING, NOT_ENDING)
+
+
+@desktop_test(compositor="mutter")
+def case_mutter_killed(desktop, keyboard):
+    killed(desktop)
+
+
+@contextlib.contextmanager
+def desktop_for(arguments, options):
+    """BINARY KEYBOARD_TOOL FAKE_KEYS_TOOL [OUTPUT_DIR]."""
+    global BINARY, KEYBOARD_TOOL, FAKE_KEYS_TOOL, OUTPUT
+    BINARY, KEYBOARD_TOOL, FAKE_KEYS_TOOL = (os.path.abspath(a) for a in arguments[:3])
+    OUTPUT = output_folder(arguments, 3)
+    options = dict(options)
+    kind = options.pop("compositor")
+    if kind == "kwin":
+        if not os.path.exists(FAKE_KEYS_TOOL):
+            raise Skip("the fake-input key tool was not built (Debian: plasma-wayland-protocols)")
+        desktop = Kwin(**options)
+    elif kind == "weston":
+        if not os.path.exists(KEYBOARD_TOOL):
+            raise Skip("the virtual keyboard tool was not built (Debian: libwayland-dev, libxkbcommon-dev)")
+        desktop = Weston(KEYBOARD_TOOL, **options)
+    else:
+        desktop = Mutter(**options)
+    try:
+        if kind == "weston":
+            BINARY = desktop.sway.own_copy(BINARY)
+            keyboard = desktop.keyboard
+        elif kind == "kwin":
+            keyboard = Keyboard(desktop, FAKE_KEYS_TOOL, options.get("layout") or "us")
+        else:
+            keyboard = MutterKeyboard(desktop)
+        yield desktop, keyboard
+    finally:
+        desktop.close()
+
+
+if __name__ == "__main__":
+    sys.exit(desktop_test.main("BINARY KEYBOARD_TOOL FAKE_KEYS_TOOL CASE [OUTPUT_DIR]", desktop_for))
