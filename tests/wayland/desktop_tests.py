@@ -17,8 +17,8 @@ import numpy
 
 from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
-from harness.picture_match import equals_a_rendered_cycle, whole_pixels
-from harness.xharness import PROMPTLY, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
+from harness.picture_match import differing_pixels, equals_a_rendered_cycle, whole_pixels
+from harness.xharness import PROMPTLY, TestFailure, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
 
 from compositor import Demo, Keyboard
 from desktops import Kwin, Mutter, MutterKeyboard, Weston
@@ -91,6 +91,22 @@ def nearest_picture(shot, width, height):
     picture = shot[firsts_y][:, firsts_x]
     check((picture[rows][:, columns] == shot).all(), "the picture is blended or uneven beyond nearest neighbours")
     return picture
+
+
+def nearest_picture_within(shot, width, height, pictures):
+    """nearest_picture of the width × height device pixels at the place in the shot where they
+    are one and nearest a rendered picture: the place of a window at a fractional scale is
+    rounded by the compositor, and one place two screen rows off can pass for nearest too."""
+    found, failures = [], []
+    for top in range(shot.shape[0] - height + 1):
+        for left in range(shot.shape[1] - width + 1):
+            try:
+                found.append(nearest_picture(shot[top:top + height, left:left + width], width, height))
+            except TestFailure as failure:
+                failures.append(failure)
+    if not found:
+        raise failures[0] if failures else TestFailure("the shot is smaller than the picture")
+    return min(found, key=lambda picture: differing_pixels(picture, pictures)[0])
 
 
 def exact(desktop, demo, area, picture_of, pictures, name, after):
@@ -177,7 +193,10 @@ def case_kwin_fractional_scale_maps_one_to_one(desktop, keyboard):
     pictures = rendered_cycles()
     demo = started(desktop)
     check(demo.shown["content"][2:] == (320, 200), f"the window is {demo.shown['content'][2:]}")
-    exact(desktop, demo, demo.shown["content"], lambda shot: nearest_picture(shot, 480, 300), pictures, "kwin-scale-1.5", 1.1)
+    # KWin may put the window at a fractional logical place: the picture is looked for a few device pixels round it.
+    x, y, _, _ = demo.shown["content"]
+    exact(desktop, demo, (x - 2, y - 2, 324, 204), lambda shot: nearest_picture_within(shot, 480, 300, pictures), pictures,
+          "kwin-scale-1.5", 1.1)
     keyboard.chord("q")
     with labelled("q"):
         ends_with_status_0(demo)
