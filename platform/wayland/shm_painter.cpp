@@ -37,7 +37,9 @@ void paintSpan(XrgbBuffer buffer, const PictureLayout& layout, const PageRows& p
         }
         const auto& indices = page[static_cast<size_t>(row)];
         uint32_t* pixel = out;
-        if (layout.width % kScreenWidth == 0) {
+        if (layout.width == kScreenWidth) {
+            for (int x = x0; x < x1; ++x) *pixel++ = colours[indices[static_cast<size_t>(x)]];
+        } else if (layout.width % kScreenWidth == 0) {
             // A whole factor: runs of `factor` device pixels, the first and last cut by the span.
             const int factor = layout.width / kScreenWidth;
             for (int x = x0; x < x1;) {
