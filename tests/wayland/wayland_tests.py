@@ -260,18 +260,27 @@ def case_output_scale_2_is_crisp_in_window_and_full_screen(compositor, keyboard)
 
 
 @wayland_test(outputs=(((1920, 1080), 1), ((1280, 800), 1)))
-def case_full_screen_on_the_second_output(compositor, keyboard):
-    """Moved to a 1280 × 800 output beside a 1920 × 1080 one, Alt+Enter fills that output: the
-    picture 4 times over, edge to edge, on the output the window is on."""
+def case_full_screen_on_the_output_the_window_is_on(compositor, keyboard):
+    """Opened on a 1280 × 800 output beside a 1920 × 1080 one, Alt+Enter fills that output: the
+    picture 4 times over, edge to edge. Moved to the big one, it fills that: 5 times over,
+    centred on black."""
     pictures = contract.rendered_cycles()
+    compositor.message("focus output HEADLESS-2")
     demo = started(compositor)
-    compositor.message('[app_id="swirl"] move to output HEADLESS-2')
-    compositor.message('[app_id="swirl"] focus')
-    wait_for_state(lambda: compositor.demo_window(demo)["content"][0] >= 1920, "the window did not move to the second output")
+    check(compositor.demo_window(demo)["content"][0] >= 1920, "the window did not open on the second output")
     keyboard.chord("Alt_L", "Return")
     wait_for_state(lambda: is_full_screen(compositor, demo, (1280, 800)), "Alt+Enter gave no full screen on the second output")
     equals_a_rendered_picture(demo, lambda: compositor.screenshot(1920, 0, 1280, 800), lambda shot: whole_pixels(shot, 4),
                               pictures, "second-output-full-screen", after=time.monotonic() - demo.started_at + 0.3)
+    keyboard.chord("Alt_L", "Return")
+    wait_for_state(lambda: not is_full_screen(compositor, demo, (1280, 800)), "Alt+Enter did not return to the window")
+    compositor.message('[app_id="swirl"] move to output HEADLESS-1')
+    compositor.message('[app_id="swirl"] focus')
+    wait_for_state(lambda: compositor.demo_window(demo)["content"][0] < 1920, "the window did not move to the first output")
+    keyboard.chord("Alt_L", "Return")
+    wait_for_state(lambda: is_full_screen(compositor, demo, (1920, 1080)), "Alt+Enter gave no full screen on the first output")
+    equals_a_rendered_picture(demo, lambda: compositor.screenshot(0, 0, 1920, 1080), lambda shot: centred_picture(shot, 5),
+                              pictures, "first-output-full-screen", after=time.monotonic() - demo.started_at + 0.3)
     keyboard.chord("q")
     with labelled("q"):
         ends_with_status_0(demo)
