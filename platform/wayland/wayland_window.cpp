@@ -187,31 +187,11 @@ void present(WaylandWindow& w) {
     w.layoutChanged = false;
 }
 
-// Copies the changed rows under the lock, and nothing more.
 void takePage(WaylandWindow& w) {
-    DesktopKit& k = *w.kit;
-    RowBand band;
-    bool paletteChanged = false;
-    {
-        std::lock_guard guard(k.lock);
-        band = k.frame.changedRows;
-        paletteChanged = k.frame.paletteChanged;
-        for (int y = band.top; y <= band.bottom; ++y) w.latest[static_cast<size_t>(y)] = k.frame.pixels[static_cast<size_t>(y)];
-        if (paletteChanged) w.latestPalette = k.frame.palette;
-        k.frame.changedRows = {};
-        k.frame.paletteChanged = false;
-    }
+    const auto [band, paletteChanged] = takePageChanges(*w.kit, w.latest, w.latestPalette);
     noteChangedRows(w.buffers, band);
     if (paletteChanged) w.colours = xrgbColours(w.latestPalette);
     if (!band.empty() || paletteChanged) w.unshown = true;
-}
-
-void handOverKeys(WaylandWindow& w) {
-    if (!hasKeys(w.arrived)) return;
-    DesktopKit& k = *w.kit;
-    std::lock_guard guard(k.lock);
-    moveKeys(w.arrived, k.keys);
-    k.keysWaiting.store(k.keys.count, std::memory_order_release);
 }
 
 // Equal limits make tiling compositors float the window at its size.
@@ -614,7 +594,7 @@ void run(WaylandWindow& w) {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         waitAndDispatch(w, static_cast<int>(std::max<long long>(wait, 0)));
         repeatKeys(w);
-        handOverKeys(w);
+        handOverKeys(k, w.arrived);
         if (Clock::now() >= nextRefresh) {
             takePage(w);
             nextRefresh += kRefreshPeriod;

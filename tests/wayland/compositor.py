@@ -251,8 +251,12 @@ class Keyboard:
     (or KWin's fake input, by the other tool, which takes the same lines)."""
 
     def __init__(self, compositor, tool, layout="us"):
-        self.process = subprocess.Popen([*client_prefix(compositor), tool, layout], env=compositor.env(), stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, bufsize=1)
+        self.begin(compositor, [*client_prefix(compositor), tool, layout], compositor.env())
+
+    def begin(self, compositor, command, env):
+        """Starts the tool that takes the lines; it says "ready" once its keyboard is in the seat."""
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, bufsize=1)
         compositor.processes.append(self)
         self._answer("ready")
 

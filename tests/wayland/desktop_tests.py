@@ -18,8 +18,9 @@ import numpy
 from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import differing_pixels, equals_a_rendered_cycle, whole_pixels
-from harness.xharness import PROMPTLY, TestFailure, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
+from harness.xharness import TestFailure, check, ends_with_status_0, labelled, wait_for
 
+from wayland_checks import centred_picture, ends_with_one_line_naming
 from compositor import Demo, Keyboard
 from desktops import Kwin, Mutter, MutterKeyboard, Weston
 
@@ -71,16 +72,6 @@ def wait_for_full_screen(desktop, demo, on):
     return wait_for(there, f"Alt+Enter {'gave no full screen' if on else 'did not return to the window'}", interval=0.1)
 
 
-def centred_picture(shot, factor):
-    """The picture of a screenshot that shows it `factor` times over, centred on black."""
-    height, width = shot.shape[:2]
-    left, top = (width - 320 * factor) // 2, (height - 200 * factor) // 2
-    border = numpy.ones((height, width), bool)
-    border[top:top + 200 * factor, left:left + 320 * factor] = False
-    check(not shot[border].any(), "the border around the picture is not black")
-    return whole_pixels(shot[top:top + 200 * factor, left:left + 320 * factor], factor)
-
-
 def nearest_picture(shot, width, height):
     """The picture of a screenshot showing it at a fractional scale by nearest neighbours: device
     pixel d shows screen pixel floor(d × 320 / width); checks that every device pixel does."""
@@ -111,13 +102,6 @@ def nearest_picture_within(shot, width, height, pictures):
 
 def exact(desktop, demo, area, picture_of, pictures, name, after):
     equals_a_rendered_cycle(lambda: picture_of(desktop.screenshot(*area)), pictures, demo.started_at, after, name, OUTPUT)
-
-
-def ends_with_one_line_naming(demo, since, what, naming):
-    message = ends_with_one_line(demo, since, what)
-    took = time.monotonic() - since
-    check(took <= PROMPTLY, f"{what}: took {took:.2f} s to end, more than {PROMPTLY} s")
-    check(naming in message, f"{what}: the message does not name {naming}: {message!r}")
 
 
 def window_and_full_screen(desktop, keyboard, name, device=1):

@@ -16,10 +16,8 @@ Each runs in a runtime folder of its own with a session bus of its own where it 
 everything started here is ended here by its pid: the compositor, the bus, PipeWire.
 """
 
-import contextlib
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -32,7 +30,7 @@ from harness.cases import program
 from harness.png_pixels import read_rgb_png
 from harness.xharness import TestFailure, check, wait_for, without_display
 
-from compositor import Compositor, as_client, NOBODY
+from compositor import Compositor, Keyboard, as_client
 
 
 class Desktop:
@@ -272,7 +270,6 @@ class Weston:
     runs_as_root = False
 
     def __init__(self, keyboard_tool, size=(1280, 800), scale=1):
-        from compositor import Keyboard
         program("weston", "weston")
         program("weston-screenshooter", "weston")
         self.sway = Compositor(outputs=(((size[0] // scale + 64, size[1] // scale + 64), 1),))
@@ -449,7 +446,7 @@ class Mutter(Desktop):
         raise TestFailure("mutter has no way to ask a window to close from outside here")
 
 
-class MutterKeyboard:
+class MutterKeyboard(Keyboard):
     """Keys through mutter's RemoteDesktop, in the virtual keyboard's lines."""
 
     def __init__(self, mutter):
@@ -458,36 +455,4 @@ class MutterKeyboard:
             out.write(f"CODES = {EVDEV_CODES!r}\n"
                       "def code_of(name):\n"
                       "    return int(name[5:]) if name.startswith('code:') else CODES.get(name, -1)\n")
-        self.process = subprocess.Popen([sys.executable, "-c", MUTTER_KEYS], env={**mutter.env(), "PYTHONPATH": mutter.runtime},
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, bufsize=1)
-        mutter.processes.append(self)
-        line = self.process.stdout.readline().strip()
-        check(line == "ready", f"mutter's RemoteDesktop said {line!r}: {self.process.stderr.read() if self.process.poll() is not None else ''}")
-
-    def send(self, verb, name):
-        self.process.stdin.write(f"{verb} {name}\n")
-        line = self.process.stdout.readline().strip()
-        check(line == "ok", f"mutter's RemoteDesktop said {line!r} to {verb} {name}")
-
-    def press(self, name):
-        self.send("press", name)
-
-    def release(self, name):
-        self.send("release", name)
-
-    def chord(self, *names):
-        for name in names:
-            self.press(name)
-        for name in reversed(names):
-            self.release(name)
-
-    def close(self):
-        if self.process.poll() is None:
-            with contextlib.suppress(OSError):
-                self.process.stdin.write("quit\n")
-                self.process.stdin.close()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        self.begin(mutter, [sys.executable, "-c", MUTTER_KEYS], {**mutter.env(), "PYTHONPATH": mutter.runtime})

@@ -14,13 +14,12 @@ import socket
 import sys
 import time
 
-import numpy
-
 from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import equals_a_rendered_cycle, whole_pixels
-from harness.xharness import PROMPTLY, STROKE_GAP, TestFailure, check, ends_with_one_line, ends_with_status_0, labelled, wait_for
+from harness.xharness import STROKE_GAP, TestFailure, check, ends_with_status_0, labelled, wait_for
 
+from wayland_checks import centred_picture, ends_with_one_line_naming
 from compositor import NOBODY, OUTPUT_SIZE, Compositor, Demo, FakeCompositor, Keyboard, x_chord
 
 BINARY = None
@@ -50,16 +49,6 @@ def floats_at_its_size(demo, what):
     check((width, height) == (320, 200), f"{what}: the window is {width} × {height}")
     return x, y, width, height
 
-
-def ends_with_one_line_naming(demo, since, what, naming):
-    """The harness's one line, within the one generous bound of the fault, naming the display that failed."""
-    message = ends_with_one_line(demo, since, what)
-    took = time.monotonic() - since
-    check(took <= PROMPTLY, f"{what}: took {took:.2f} s to end, more than {PROMPTLY} s")
-    check(naming in message, f"{what}: the message does not name {naming}: {message!r}")
-
-
-# ---- native Wayland
 
 @wayland_test()
 def case_app_id_is_the_desktop_entrys_whatever_the_file_name(compositor, keyboard):
@@ -211,6 +200,8 @@ def case_failures_name_the_wayland_display(compositor, keyboard):
     check(":76" not in demo.stderr(), f"the message names the X display: {demo.stderr()!r}")
 
 
+# ---- what only the native backend does: scale, outputs, the lock state, faults
+
 def is_full_screen(compositor, demo, size):
     """Full screen over an output of that logical size."""
     window = compositor.demo_window(demo)
@@ -226,19 +217,6 @@ def equals_a_rendered_picture(demo, shoot, picture_of, pictures, name, after=1.1
     """After `after` s, the picture of what shoot() gives is swirl-render's, pixel for pixel."""
     equals_a_rendered_cycle(lambda: picture_of(shoot()), pictures, demo.started_at, after, name, OUTPUT)
 
-
-def centred_picture(shot, factor):
-    """The picture of a screenshot that shows it `factor` times over, centred on black: the
-    border black, each pixel a factor × factor square."""
-    height, width = shot.shape[:2]
-    left, top = (width - 320 * factor) // 2, (height - 200 * factor) // 2
-    border = numpy.ones((height, width), bool)
-    border[top:top + 200 * factor, left:left + 320 * factor] = False
-    check(not shot[border].any(), "the border around the picture is not black")
-    return whole_pixels(shot[top:top + 200 * factor, left:left + 320 * factor], factor)
-
-
-# ---- what only the native backend does: scale, outputs, the lock state, faults
 
 @wayland_test(outputs=(((1920, 1080), 2),))
 def case_output_scale_2_is_crisp_in_window_and_full_screen(compositor, keyboard):
