@@ -11,6 +11,7 @@
 #include "app/saver_options.h"
 #include "app/screen_kit.h"
 #include "platform/notice.h"
+#include "platform/os/desktop_system.h"
 #include "platform/screen_target.h"
 
 namespace {
@@ -65,6 +66,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         swirl::showNotice("swirl", request.problem + "\n" + std::string(swirl::kWindowsSaverUsage));
         return 2;
     }
+    // Windows starts a preview by itself, in the settings' dialog: a failure there ends it
+    // with status 1 and no box to wait for a click.
+    if (request.target.kind == swirl::TargetKind::childWindow) swirl::reportFailuresUnattended();
     return show(request, swirl::kWindowsSaverUsage, "swirl.scr");
 }
 #else
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
     const swirl::SaverRequest request = swirl::parseHackArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
     // Before the kit opens the display: it follows $DISPLAY as every X11 program does.
     if (!request.display.empty()) setenv("DISPLAY", request.display.c_str(), 1);
+    // In a saver daemon's log a line beginning "swirl:" reads as the daemon's own hack of that name.
+    swirl::nameFailureLines("swirl-saver");
     return show(request, swirl::kHackUsage, "swirl-saver");
 }
 #endif

@@ -39,6 +39,13 @@ std::optional<std::string_view> joinedValue(std::string_view argument, std::stri
     return rest.substr(1);
 }
 
+// An X window id is 32 bits on the wire: a longer one would be cut short to another window.
+std::optional<uint64_t> parseXWindowId(std::string_view text) {
+    const auto id = parseWindowId(text);
+    if (!id || *id > 0xffffffffu) return std::nullopt;
+    return id;
+}
+
 }  // namespace
 
 std::optional<uint64_t> parseWindowId(std::string_view text) {
@@ -82,8 +89,8 @@ SaverRequest parseHackArguments(std::span<const std::string_view> arguments, con
         } else if (isOption(argument, "window-id") || joinedValue(argument, "window-id")) {
             const auto text = valueOf("window-id");
             if (!text) return badUsage("-window-id needs a window id");
-            windowId = parseWindowId(*text);
-            if (!windowId) return badUsage(joined({"\"", *text, "\" is not a window id (decimal or 0x hex)"}));
+            windowId = parseXWindowId(*text);
+            if (!windowId) return badUsage(joined({"\"", *text, "\" is not an X window id (decimal or 0x hex, 32 bits)"}));
         } else if (isOption(argument, "display") || joinedValue(argument, "display")) {
             const auto name = valueOf("display");
             if (!name || name->empty()) return badUsage("-display needs the name of a display");
@@ -93,8 +100,8 @@ SaverRequest parseHackArguments(std::span<const std::string_view> arguments, con
         }
     }
     if (!windowId && saverWindow != nullptr && *saverWindow != '\0') {
-        windowId = parseWindowId(saverWindow);
-        if (!windowId) return badUsage(joined({"XSCREENSAVER_WINDOW=\"", saverWindow, "\" is not a window id"}));
+        windowId = parseXWindowId(saverWindow);
+        if (!windowId) return badUsage(joined({"XSCREENSAVER_WINDOW=\"", saverWindow, "\" is not an X window id"}));
     }
     if (windowId) {
         request.target.kind = TargetKind::givenWindow;

@@ -7,6 +7,7 @@
 
 #include "platform/key_queue.h"
 #include "platform/keyboard.h"
+#include "platform/web/web_keys.h"
 
 namespace swirl {
 namespace {
@@ -391,6 +392,43 @@ TEST_F(KeyboardTest, HeldCharacterKeyTypesNothingUntilReleased) {
 TEST_F(KeyboardTest, CloseRequestGivesZeroAndK) {
     onCloseRequest(out);
     EXPECT_EQ(drain(out), (std::vector<std::string>{ext(107)}));
+}
+
+// The page: Ctrl's code is of the key's unshifted character, as on the desktop, whatever
+// Shift makes the browser's KeyboardEvent.key say.
+TEST(WebKeys, CtrlAndCtrlShiftGiveTheDesktopsCodes) {
+    struct Case {
+        const char* what;
+        WebKeyPress press;
+        bool shift;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"Ctrl+a", {"a", "KeyA", ""}, false, {ch(1)}},
+        {"Ctrl+Shift+a", {"A", "KeyA", ""}, true, {ch(1)}},
+        {"Ctrl+z on a German layout, where the key is KeyY", {"z", "KeyY", ""}, false, {ch(26)}},
+        {"Ctrl+[", {"[", "BracketLeft", ""}, false, {ch(27)}},
+        {"Ctrl+Shift+[", {"{", "BracketLeft", ""}, true, {ch(27)}},
+        {"Ctrl+Shift+\\", {"|", "Backslash", ""}, true, {ch(28)}},
+        {"Ctrl+Shift+]", {"}", "BracketRight", ""}, true, {ch(29)}},
+        {"Ctrl+Shift+6", {"^", "Digit6", ""}, true, {ch(30)}},
+        {"Ctrl+Shift+-", {"_", "Minus", ""}, true, {ch(31)}},
+        {"Ctrl+Shift+2: a NUL, which the demo reads as no key", {"@", "Digit2", ""}, true, {""}},
+        {"Ctrl+Shift+1", {"!", "Digit1", ""}, true, {}},
+        {"Ctrl+Shift+;", {":", "Semicolon", ""}, true, {}},
+        {"Ctrl+Shift+/", {"?", "Slash", ""}, true, {}},
+        {"Ctrl+Space", {" ", "Space", ""}, false, {ch(32)}},
+        // Where the browser says the layout's own character, that counts (German: - is on Slash).
+        {"Ctrl+Shift+- on a German layout", {"_", "Slash", "-"}, true, {ch(31)}},
+        {"Ctrl+Shift+6 on a German layout", {"&", "Digit6", "6"}, true, {ch(30)}},
+        {"Ctrl+u-umlaut on a German layout", {"\xC3\xBC", "BracketLeft", "\xC3\xBC"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        WebKeyboard keyboard;
+        KeyQueue out;
+        onWebKeyDown(keyboard, c.press, {c.shift, true, false, false}, false, out);
+        EXPECT_EQ(drain(out), c.keys) << c.what;
+    }
 }
 
 }  // namespace

@@ -350,6 +350,8 @@ TEST_F(RenderCommandTest, StoppedAnimationLeavesNoFile) {
 
 // timeout(1) sends its signal to the program and then to its group; a closed terminal's shell
 // sends SIGHUP again: the second signal ends the run at once, and still takes the file with it.
+// (On a loaded machine the first may have ended the run, by its own exit, before the second came:
+// that is the status 128 + N of a noted stop, never a death by another signal or another status.)
 TEST_F(RenderCommandTest, SecondStopSignalStillRemovesTheFile) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         for (const char* name : {"a.png", "a.gif"}) {
@@ -363,7 +365,10 @@ TEST_F(RenderCommandTest, SecondStopSignalStillRemovesTheFile) {
             while (signalPending(running.pid, signal) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
             kill(running.pid, signal);
             const Outcome outcome = waitFor(running);
-            EXPECT_EQ(outcome.signal, signal) << "signal " << signal << ", " << name;
+            const bool endedBySecond = outcome.signal == signal;
+            const bool endedByFirst = outcome.signal == 0 && outcome.status == 128 + signal;
+            EXPECT_TRUE(endedBySecond || endedByFirst)
+                << "signal " << signal << ", " << name << ": ended by signal " << outcome.signal << ", status " << outcome.status;
             EXPECT_EQ(namesLeft(), std::vector<std::string>{}) << "signal " << signal << ", " << name;
         }
     }

@@ -46,14 +46,22 @@ const swirlPage = (() => {
     return strings + offset;
   }
 
+  // What each key types without Shift on the layout in use, where the browser tells it
+  // (Chromium): Ctrl's code is of that character, whatever Shift makes the key type.
+  let layout = null;
+  if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
+    navigator.keyboard.getLayoutMap().then((map) => { layout = map; }, () => {});
+  }
+
   // The key rules are the demo's own; the page only says what the browser reported. The
   // demo's answer: bit 0, it takes the key; bit 1, the key switches to full screen and back.
   function onKeyDown(event) {
     if (!running) return;
     const altGraph = event.getModifierState("AltGraph");
-    const answer = Module._swirl_key_down(put(event.key, 0), put(event.code, 64), event.shiftKey ? 1 : 0,
-                                          event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, altGraph ? 1 : 0,
-                                          event.repeat ? 1 : 0);
+    const unshifted = (layout && layout.get(event.code)) || "";
+    const answer = Module._swirl_key_down(put(event.key, 0), put(event.code, 64), put(unshifted, 128),
+                                          event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
+                                          altGraph ? 1 : 0, event.repeat ? 1 : 0);
     if (answer & 2) toggleFullScreen();
     if (answer) event.preventDefault();
   }
@@ -65,11 +73,11 @@ const swirlPage = (() => {
   return {
     started() {
       running = true;
-      strings = Module._malloc(128);
+      strings = Module._malloc(192);
       fit();
       refresh();
       refreshTimer = setInterval(refresh, 10);
-      status.textContent = "Running: press any key, or Stop, to end it.";
+      status.textContent = "Running: press a key, or Stop, to end it.";
       window.addEventListener("keydown", onKeyDown);
       window.addEventListener("keyup", onKeyUp);
       window.addEventListener("blur", () => running && Module._swirl_focus_lost());

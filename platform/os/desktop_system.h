@@ -19,6 +19,13 @@ std::string programFilePath();
 // Tells the person why the demo cannot go on, in one line ("swirl: ..."): on stderr where a
 // terminal may see it; where a windowed program has none, in a message box.
 void reportFailure(std::string_view line);
+// From here on reportFailure writes to stderr alone, never a box: for a run that no person
+// watches (a Windows saver's preview, which Windows starts by itself and ends by itself; a box
+// would wait for a click that never comes). Where failures go to stderr anyway, it changes nothing.
+void reportFailuresUnattended();
+// The name that begins each failure line in place of "swirl" (the screen saver's, "swirl-saver",
+// so that a saver daemon's log does not read as another program's). Set once, before the kit starts.
+void nameFailureLines(const char* program);
 
 // Holds back what libraries write to stderr (their own lines about window systems that are not
 // there) until released; the release gives the text back. reportFailure still reaches the person.

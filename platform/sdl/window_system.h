@@ -28,7 +28,8 @@ struct PressFacts {
 };
 
 // Kept in a static object of its folder, never destroyed (an exit on the demo's thread must not
-// take it from under the window thread), and made as new by attach.
+// take it from under the window thread), and made as new by attach (a foreign window already by
+// openForeignWindow, just before).
 class WindowSystem {
 public:
     // SDL's name for the driver it stands beside ("x11"); null for the plain one, which stands
@@ -76,6 +77,13 @@ public:
     // Of the key press SDL reports now; altGrKeyDown: a key the rules know as AltGr is held.
     virtual PressFacts pressFacts(const SDL_KeyboardEvent& event, bool altGrKeyDown);
     virtual void focusGained() {}
+    // True when the input method types a press's text in the same round of events as the press,
+    // or never (a dead key before it that cannot combine with it): a press still without its
+    // text once a round is taken then counts by its own character. X11's and Wayland's through
+    // SDL; Windows types the dead key's character and the key's both.
+    virtual bool typesWithThePressOrNever() const { return false; }
+    // Drops the dead key an ignored chord left half-typed in the input method, where it can.
+    virtual void forgetDeadKey() {}
     // Offers the window's maximise again after full screen, whose style SDL resets.
     virtual void offerMaximise() {}
     // Whether a window manager is there to carry out SDL's full-screen requests.

@@ -173,16 +173,9 @@ struct WindowThread {
         if (const char* why = whyNotShown(probeRefresh(view, band, paletteChanged))) onNotShown(why);
     }
 
-    // X11's and Wayland's input methods type a press's text in the same round as the press, or
-    // never (a dead key they cannot combine it with); Windows types the dead key's character and
-    // the key's both. SDL's stopping and starting text input clears X11's half-typed dead key.
+    // A press whose text has not come in its round has none coming, where the system says so.
     void takeUntypedPresses() {
-#ifndef _WIN32
-        if (onEventsTaken(keyboard, arrived)) {
-            SDL_StopTextInput();
-            SDL_StartTextInput();
-        }
-#endif
+        if (system.typesWithThePressOrNever() && onEventsTaken(keyboard, arrived)) system.forgetDeadKey();
     }
 
     void pump() {

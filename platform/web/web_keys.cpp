@@ -32,6 +32,38 @@ bool isOneCharacter(std::string_view key) {
     return key.size() == utf8SequenceLength(static_cast<unsigned char>(key[0]));
 }
 
+// The character each key of the main block types without Shift on a US layout, by its
+// KeyboardEvent.code: what Ctrl's code is of where the browser does not say the layout's own.
+struct CodeCharacter {
+    std::string_view code;
+    char character;
+};
+
+constexpr CodeCharacter kUsCharacters[] = {
+    {"Digit0", '0'}, {"Digit1", '1'}, {"Digit2", '2'}, {"Digit3", '3'}, {"Digit4", '4'},
+    {"Digit5", '5'}, {"Digit6", '6'}, {"Digit7", '7'}, {"Digit8", '8'}, {"Digit9", '9'},
+    {"Minus", '-'}, {"Equal", '='}, {"BracketLeft", '['}, {"BracketRight", ']'}, {"Backslash", '\\'},
+    {"IntlBackslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'}, {"Comma", ','},
+    {"Period", '.'}, {"Slash", '/'}, {"Space", ' '},
+};
+
+char32_t asciiLowerCase(std::string_view text) {
+    if (text.size() != 1 || static_cast<unsigned char>(text[0]) >= 0x80) return 0;
+    return static_cast<char32_t>(std::tolower(static_cast<unsigned char>(text[0])));
+}
+
+// The character the key types without Shift, which Ctrl gives the code of (Ctrl wins over Shift,
+// as on the PC: Ctrl+Shift+6 is 30): the layout's own where the page knows it, a letter as the
+// browser names it (its place differs between layouts), else the US key at that place.
+char32_t unshiftedSymbol(std::string_view key, std::string_view code, std::string_view unshifted) {
+    if (!unshifted.empty()) return asciiLowerCase(unshifted);
+    const char32_t named = asciiLowerCase(key);
+    if (named >= 'a' && named <= 'z') return named;
+    for (const CodeCharacter& us : kUsCharacters)
+        if (us.code == code) return static_cast<char32_t>(us.character);
+    return named;
+}
+
 uint16_t physicalKeyOf(WebKeyboard& keyboard, std::string_view code) {
     auto& keys = keyboard.physicalKeys;
     const auto [where, added] = keys.try_emplace(std::string(code), static_cast<uint16_t>(keys.size()));
@@ -52,15 +84,15 @@ KeyName keyNameOf(std::string_view key, std::string_view code) {
     return isOneCharacter(key) ? KeyName::character : KeyName::unknown;
 }
 
-WebKeyAnswer onWebKeyDown(WebKeyboard& keyboard, std::string_view key, std::string_view code, const WebModifiers& modifiers,
-                          bool repeat, KeyQueue& out) {
+WebKeyAnswer onWebKeyDown(WebKeyboard& keyboard, const WebKeyPress& press, const WebModifiers& modifiers, bool repeat,
+                          KeyQueue& out) {
+    const std::string_view key = press.key, code = press.code;
     const uint16_t physical = physicalKeyOf(keyboard, code);
     // A repeat of a key whose press never came here was held before the page had the keys.
     if (repeat && !keyboard.down.test(physical)) markHeldSinceFocus(keyboard.rules, physical);
     keyboard.down.set(physical);
     const KeyName name = keyNameOf(key, code);
-    char32_t symbol = 0;
-    if (name == KeyName::character && key.size() == 1) symbol = static_cast<char32_t>(std::tolower(static_cast<unsigned char>(key[0])));
+    const char32_t symbol = name == KeyName::character ? unshiftedSymbol(key, code, press.unshifted) : 0;
     // Ctrl with Alt and AltGraph is how Windows browsers report AltGr itself; AltGraph beside a
     // real Alt alone (Linux) is an Alt chord.
     const bool altGrAsCtrlAlt = modifiers.altGraph && modifiers.ctrl && modifiers.alt;

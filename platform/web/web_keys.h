@@ -33,8 +33,14 @@ struct WebKeyAnswer {
     bool switchesFullScreen = false;  // Alt+Enter, or AltGr+Enter
 };
 
-WebKeyAnswer onWebKeyDown(WebKeyboard& keyboard, std::string_view key, std::string_view code, const WebModifiers& modifiers,
-                          bool repeat, KeyQueue& out);
+// What the browser says of the key: KeyboardEvent.key and .code, and the character the key
+// types without Shift on the layout in use, where the browser tells it (empty where not).
+struct WebKeyPress {
+    std::string_view key, code, unshifted;
+};
+
+WebKeyAnswer onWebKeyDown(WebKeyboard& keyboard, const WebKeyPress& press, const WebModifiers& modifiers, bool repeat,
+                          KeyQueue& out);
 void onWebKeyUp(WebKeyboard& keyboard, std::string_view code);
 // The page lost the keyboard: keys held now are forgotten, and count again once pressed anew.
 void onWebFocusLost(WebKeyboard& keyboard);

@@ -120,10 +120,10 @@ EMSCRIPTEN_KEEPALIVE uint32_t* swirl_pixels() { return kit().rgba.data(); }
 
 // A keydown: bit 0 when the demo takes the key, so the page keeps the browser's own use of
 // it; bit 1 when the key switches between the page and full screen.
-EMSCRIPTEN_KEEPALIVE int swirl_key_down(const char* key, const char* code, int shift, int ctrl, int alt, int altGraph,
-                                        int repeat) {
+EMSCRIPTEN_KEEPALIVE int swirl_key_down(const char* key, const char* code, const char* unshifted, int shift, int ctrl, int alt,
+                                        int altGraph, int repeat) {
     const WebModifiers modifiers{shift != 0, ctrl != 0, alt != 0, altGraph != 0};
-    const WebKeyAnswer answer = onWebKeyDown(kit().keyboard, key, code, modifiers, repeat != 0, kit().keys);
+    const WebKeyAnswer answer = onWebKeyDown(kit().keyboard, {key, code, unshifted}, modifiers, repeat != 0, kit().keys);
     return (answer.taken ? 1 : 0) | (answer.switchesFullScreen ? 2 : 0);
 }
 

@@ -31,6 +31,6 @@ ensure_packages() {
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libxkbcommon-dev libdecor-0-dev
   wayland-protocols libpng-dev libgif-dev libcli11-dev)
 
-# What cross-building the demo for Windows needs: the mingw-w64 compilers, and what fetches
-# and unpacks Debian's SDL2 source package.
-WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64 dpkg-dev debian-archive-keyring zip)
+# What cross-building the demo for Windows needs: the mingw-w64 compilers, what fetches and
+# unpacks Debian's SDL2 source package, and what packs the zip and makes the installer.
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64 dpkg-dev debian-archive-keyring zip nsis)

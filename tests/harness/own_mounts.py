@@ -17,10 +17,9 @@ def private_mount_namespace():
     libc = ctypes.CDLL(None, use_errno=True)
     if libc.unshare(CLONE_NEWNS) != 0:
         return False
-    # Mounts made from here on reach no other namespace, nor the machine's own.
-    if libc.mount(b"none", b"/", None, MS_REC | MS_PRIVATE, None) != 0:
-        raise OSError(ctypes.get_errno(), f"cannot make this process's mounts private: {os.strerror(ctypes.get_errno())}")
-    return True
+    # Mounts made from here on reach no other namespace, nor the machine's own. Where that cannot
+    # be had (a chroot whose / is no mount point), no mount is made at all.
+    return libc.mount(b"none", b"/", None, MS_REC | MS_PRIVATE, None) == 0
 
 
 def overlay(lower, folder, target, on_tmpfs=False):

@@ -23,7 +23,7 @@ import signal
 import time
 
 from harness.picture_match import RenderedSteps, equals_a_rendered_cycle
-from harness.xharness import PROMPTLY, TestFailure, check, ends_with_one_line, labelled, strokes_of
+from harness.xharness import PROMPTLY, STROKE_GAP, TestFailure, check, ends_with_one_line, labelled, strokes_of
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_contract.json")) as _table:
     TABLE = json.load(_table)
@@ -41,6 +41,8 @@ class Backend:
     ending = 0.0         # and once more after the last: how long a backend may take to end a program
     signals = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
     output = None        # where the pictures of failed matches go
+    one_at_a_time = False  # whether a run must have ended before the next starts (its window would take the keys)
+    stroke_gap = STROKE_GAP  # between the strokes of a row, as a person's: the demo takes each stroke's events first
 
     @staticmethod
     def layout_options(layout):
@@ -52,8 +54,10 @@ class Backend:
         raise NotImplementedError
 
     def type(self, row):
-        """Every stroke of a key table's row ("Control_L+c", "dead_acute, e"), in turn."""
-        for keys in strokes_of(row):
+        """Every stroke of a key table's row ("Control_L+c", "dead_acute, e"), in turn, stroke_gap apart."""
+        for i, keys in enumerate(strokes_of(row)):
+            if i > 0 and self.stroke_gap:
+                time.sleep(self.stroke_gap)
             self.chord(*keys)
 
     def chord(self, *keys):
@@ -115,6 +119,21 @@ class Backend:
 
     def more_on_layout(self, layout):
         """The backend's own checks on that layout, after its rows of the chord table."""
+
+
+class OnXServer(Backend):
+    """A backend whose window is an X window in the case's own X server (self.server), its keys
+    through XTEST and its close request the window manager's WM_DELETE_WINDOW."""
+
+    def chord(self, *keys):
+        self.server.chord(*keys)
+
+    def check_window(self, demo):
+        check(demo.title() == "swirl", f"title {demo.title()!r}")
+        check(demo.size() == (320, 200), f"client area {demo.size()}")
+
+    def close_request(self, demo):
+        demo.send_close_request()
 
 
 def case_window_appears(b):
@@ -218,8 +237,8 @@ def case_display_lost(b):
 def chord_table(b, rows):
     """The rows that must not end the demo share one run, in order (their Num Lock with them), and
     a last q must still end it; should that run end, each of them gets a run of its own, to tell
-    which. Each row that ends it gets a run of its own, started one after another, the standalone
-    Num Lock rows replayed between them. Every wrong row is reported, not the first."""
+    which. Each row that ends it gets a run of its own, started one after another (or each once
+    the last has ended), the standalone Num Lock rows replayed between them. Every wrong row is reported, not the first."""
     quiet = [row for row, ends in rows if not ends]
     wrong = []
     demo = b.start()
@@ -227,7 +246,7 @@ def chord_table(b, rows):
         b.type(row)
         if not demo.stays_running(b.quiet):
             break
-    if demo.stays_running(b.ending):
+    if demo.stays_running(b.ending):  # False once the run has ended, whenever it did
         b.chord("q")
         b.ends(demo)
     else:
@@ -239,6 +258,14 @@ def chord_table(b, rows):
             else:
                 b.stop(alone)
     num_lock, ending = False, []
+
+    def ended(row, demo):
+        try:
+            b.ends(demo)
+        except TestFailure as failure:
+            wrong.append(f"{row}: {failure}")
+            b.stop(demo)
+
     for row, ends in rows:
         if row == "Num_Lock":
             b.chord("Num_Lock")
@@ -246,12 +273,10 @@ def chord_table(b, rows):
         if ends:
             ending.append((f"{row}{' (Num Lock on)' if num_lock else ''}", b.start()))
             b.type(row)
+            if b.one_at_a_time:
+                ended(*ending.pop())
     for row, demo in ending:
-        try:
-            b.ends(demo)
-        except TestFailure as failure:
-            wrong.append(f"{row}: {failure}")
-            b.stop(demo)
+        ended(row, demo)
     check(not wrong, "; ".join(wrong))
 
 

@@ -68,8 +68,9 @@ def ends_with_status_0(demo):
     check(demo.stderr() == "", f"the demo wrote to stderr: {demo.stderr()!r}")
 
 
-def ends_with_one_line(demo, since, what):
-    """The demo ends promptly after `since` with status 1 and one line "swirl: ...": the line."""
+def ends_with_one_line(demo, since, what, program="swirl"):
+    """The demo ends promptly after `since` with status 1 and one line "swirl: ..." (the
+    program's own name first): the line."""
     try:
         code = demo.wait_exit()
     except TestFailure:
@@ -77,7 +78,7 @@ def ends_with_one_line(demo, since, what):
     took = time.monotonic() - since
     message = demo.stderr()
     check(code == 1, f"{what}: exit status {code}, not 1: {message!r}")
-    check(message.count("\n") == 1 and message.startswith("swirl: "), f"{what}: message {message!r}")
+    check(message.count("\n") == 1 and message.startswith(f"{program}: "), f"{what}: message {message!r}")
     print(f"{what}: ended {took * 1000:.0f} ms after the fault: {message.strip()}")
     return message
 
@@ -108,15 +109,6 @@ def strokes_of(row):
     return [stroke.split("+") for stroke in row.split(", ")]
 
 
-def type_row(server, row):
-    """Every stroke of a key table's row, in turn, a little apart as a person's are: the demo
-    takes each stroke's events before the next comes."""
-    for i, keys in enumerate(strokes_of(row)):
-        if i > 0:
-            time.sleep(STROKE_GAP)
-        server.chord(*keys)
-
-
 # The programs the harness runs besides the demo, and the Debian packages that have them.
 PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xauth": "xauth", "setxkbmap": "x11-xkb-utils"}
 
@@ -135,9 +127,11 @@ def without_display(*more):
 class XServer:
     """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
     connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
-    clients that hold a cookie of that file (made here, for the harness's own connection)."""
+    clients that hold a cookie of that file (made here, for the harness's own connection). With
+    second_screen=(width, height) it has a screen 1 of that size beside screen 0."""
 
-    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None):
+    def __init__(self, width=1280, height=1024, window_manager=False, depth=24, listen_tcp=False, auth_file=None,
+                 second_screen=None):
         # Every program looked up before any starts: a case that cannot run leaves nothing behind.
         xvfb = program("Xvfb")
         manager = program("openbox") if window_manager else None
@@ -145,14 +139,16 @@ class XServer:
             program("xauth")
         self.processes = []
         try:  # what started is ended, whatever goes wrong on the way
-            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file)
+            self._start(xvfb, manager, width, height, depth, listen_tcp, auth_file, second_screen)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file):
+    def _start(self, xvfb, manager, width, height, depth, listen_tcp, auth_file, second_screen):
         read_end, write_end = os.pipe()
         options = ["-listen", "tcp"] if listen_tcp else ["-nolisten", "tcp"]
+        if second_screen:
+            options += ["-screen", "1", f"{second_screen[0]}x{second_screen[1]}x{depth}"]
         cookie = os.urandom(16).hex()
         try:
             if auth_file:
@@ -311,9 +307,14 @@ def colour_array(window, values):
 
 def window_screenshot(window):
     """A window of the server's TrueColor visual (one of the test's own) as a numpy array of
-    (r, g, b) bytes, read straight from its pixels."""
+    (r, g, b) bytes, read straight from its pixels. A 30-bit window's are taken at 8 bits a
+    channel, the top 8 of each channel's 10: what a picture of 8 bits a channel shows as there."""
     geometry = window.get_geometry()
     image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    if image.depth == 30:
+        values = numpy.frombuffer(image.data, dtype="<u4", count=geometry.width * geometry.height)
+        values = values.reshape(geometry.height, geometry.width)
+        return numpy.stack([values >> 22 & 0xFF, values >> 12 & 0xFF, values >> 2 & 0xFF], axis=-1).astype(numpy.uint8)
     check(image.depth == 24, f"unexpected depth {image.depth}")
     pixels = numpy.frombuffer(image.data, dtype=numpy.uint8).reshape(geometry.height, geometry.width, 4)
     return pixels[..., 2::-1].copy()  # BGRX
@@ -330,12 +331,13 @@ class DemoProcess:
         return self.process.poll() is None
 
     def stays_running(self, seconds):
+        """Whether it still runs after that many seconds (0: now), having run all along."""
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if not self.running():
-                return False
+        while self.running():
+            if time.monotonic() >= deadline:
+                return True
             time.sleep(0.01)
-        return True
+        return False
 
     def wait_exit(self, timeout=PROMPTLY):
         try:

@@ -356,7 +356,8 @@ def check_windows_text(name, data):
 @package_test()
 def case_windows_readme(temporary):
     """The zip's README.txt is the Windows user's own: plain text with CR LF line ends, no Markdown,
-    no Linux command; it says how to start, use and leave the demo."""
+    no Linux command; it says how to install (with the installer or from the zip), start, use and
+    leave the demo, and how the screen saver ends and that it has no settings."""
     with zipfile.ZipFile(ENV["SWIRL_WINDOWS_ZIP"]) as archive:
         check(sorted(archive.namelist())[:3] == ["LICENSE.txt", "README.txt", "swirl.exe"],
               f"the zip holds {archive.namelist()}")
@@ -368,7 +369,8 @@ def case_windows_readme(temporary):
     for command in LINUX_COMMANDS:
         pattern = re.escape(command) if command.endswith("/") else rf"(?<![\w.-]){re.escape(command)}(?![\w-])"
         check(not re.search(pattern, readme, re.IGNORECASE), f"README.txt names {command!r}")
-    for said in ("swirl.exe", "Alt+Enter", "LICENSE.txt", "MIT"):
+    for said in ("swirl.exe", "Alt+Enter", "LICENSE.txt", "MIT", "windows-x64-setup.exe", "/S", "swirl.scr",
+                 "It has no settings", "move the mouse"):
         check(said in readme, f"README.txt does not mention {said}")
     check(max(len(line) for line in lines) <= 80, "README.txt has lines wider than 80 columns")
 

@@ -52,6 +52,11 @@ TEST(HackArguments, WhereItDraws) {
         {{"-window-id", "0x"}, nullptr, SaverAction::badUsage, TargetKind::ownWindow, 0},
         {{"-window-id", "-5"}, nullptr, SaverAction::badUsage, TargetKind::ownWindow, 0},
         {{"-window-id", "99999999999999999999999"}, nullptr, SaverAction::badUsage, TargetKind::ownWindow, 0},
+        // X window ids are 32 bits: a longer one is not cut short to another window.
+        {{"-window-id", "0xffffffff"}, nullptr, SaverAction::run, TargetKind::givenWindow, 0xffffffff},
+        {{"-window-id", "0x100200002"}, nullptr, SaverAction::badUsage, TargetKind::ownWindow, 0},
+        {{"-window-id", "4294967296"}, nullptr, SaverAction::badUsage, TargetKind::ownWindow, 0},
+        {{}, "0x100200002", SaverAction::badUsage, TargetKind::ownWindow, 0},
         {{}, "not-a-window", SaverAction::badUsage, TargetKind::ownWindow, 0},
         {{"-display"}, nullptr, SaverAction::badUsage, TargetKind::ownWindow, 0},
         {{"/s"}, nullptr, SaverAction::badUsage, TargetKind::ownWindow, 0},

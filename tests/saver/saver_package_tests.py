@@ -21,7 +21,7 @@ import xml.etree.ElementTree as ElementTree
 
 from harness.cases import Cases, Skip
 from harness.picture_match import RenderedSteps, until_a_rendered_picture
-from harness.xharness import TestFailure, XServer, check, window_screenshot
+from harness.xharness import TestFailure, XServer, check, labelled, window_screenshot
 from package.package_tests import installed
 
 package_test = Cases()
@@ -171,8 +171,9 @@ def log_text(log):
 @package_test()
 def case_xscreensaver_runs_the_hack(temporary):
     """The xscreensaver daemon, told of the hack as its settings would tell it (from the config
-    file's command), finds it in the installed hacks folder and runs it in its own window, which
-    then shows swirl-render's picture to the pixel."""
+    file's command, with its name), finds it in the installed hacks folder, or by its full path
+    outside it, and runs it in its own window, which then shows swirl-render's picture to the
+    pixel, on a 24-bit display and on a 30-bit one."""
     os.chmod(temporary, 0o755)  # nobody reads the installed hack and the daemon from here
     prefix, _ = installed(temporary)
     daemon_root = os.path.join(temporary, "xscreensaver")
@@ -180,17 +181,29 @@ def case_xscreensaver_runs_the_hack(temporary):
     home = os.path.join(temporary, "home")
     os.makedirs(home)
     command = " ".join(config_command(prefix))
-    with open(os.path.join(home, ".xscreensaver"), "w") as settings:
-        settings.write(f"mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\nunfade: False\n"
-                       f"splash: False\nprograms: {command} \\n\n")
-    if os.geteuid() == 0:
-        os.chown(home, NOBODY, NOBODY)
-        os.chown(os.path.join(home, ".xscreensaver"), NOBODY, NOBODY)
     # The daemon puts its own hacks folder first on PATH; it is not on this machine, the unpacked one is.
-    path = ":".join([os.path.join(prefix, "libexec/xscreensaver"), os.path.join(daemon_root, "usr/libexec/xscreensaver"),
-                     os.path.join(daemon_root, "usr/bin"), ENV["PATH"]])
+    daemon_path = [os.path.join(daemon_root, "usr/libexec/xscreensaver"), os.path.join(daemon_root, "usr/bin"), ENV["PATH"]]
     tool = os.path.join(daemon_root, "usr/bin/xscreensaver-command")
-    with XServer(width=640, height=400) as server:
+    # Found by name in the hacks folder; and, as after an install under another prefix (/usr/local),
+    # in neither its folder nor on PATH but by the full path the manual page says to give.
+    hack, *options = config_command(prefix)
+    full_path = " ".join([os.path.join(prefix, "libexec/xscreensaver", hack)] + options)
+    for depth, line, path in ((24, command, [os.path.join(prefix, "libexec/xscreensaver")] + daemon_path),
+                              (30, full_path, daemon_path)):
+        with open(os.path.join(home, ".xscreensaver"), "w") as settings:
+            settings.write(f"mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\nunfade: False\n"
+                           f"splash: False\nprograms: \"{LABEL}\"  {line} \\n\n")
+        if os.geteuid() == 0:
+            os.chown(home, NOBODY, NOBODY)
+            os.chown(os.path.join(home, ".xscreensaver"), NOBODY, NOBODY)
+        with labelled(f"depth {depth}, {line}"):
+            daemon_runs_the_hack(daemon_root, home, ":".join(path), tool, line, depth)
+
+
+def daemon_runs_the_hack(daemon_root, home, path, tool, command, depth):
+    """The daemon on a display of that depth activated: the screen shows the picture, the log
+    names the hack, and the hack says nothing."""
+    with XServer(width=640, height=400, depth=depth) as server:
         with RenderedSteps() as rendered, xscreensaver_daemon(server, daemon_root, home, path) as (daemon, log):
             env = server.env(HOME=home, PATH=path)
             server.wait_for(lambda: daemon.poll() is not None or run([tool, "--time"], env=env).returncode == 0,
@@ -205,13 +218,96 @@ def case_xscreensaver_runs_the_hack(temporary):
                 raise TestFailure(f"{failure}; xscreensaver said: {log_text(log)}")
             launched = f'forked "{command}"' in log_text(log)
             check(launched, f"xscreensaver did not say it ran {command!r}: {log_text(log)}")
-            print(f"xscreensaver ran {command!r}: the screen equals swirl-render's picture after {steps} steps")
+            print(f"depth {depth}: xscreensaver ran {command!r}: the screen equals swirl-render's picture after {steps} steps")
             stop = run([tool, "--exit"], env=env)
             check(stop.returncode == 0, f"xscreensaver-command --exit: {stop.stderr}")
             status = daemon.wait(timeout=20)
             check(status == 0, f"xscreensaver ended with {status}")
             text = log_text(log)
-            check("swirl:" not in text, f"the hack complained: {text}")
+            check("swirl-saver:" not in text and "swirl:" not in text, f"the hack complained: {text}")
+
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# An existing list as a person may have it: entries of their own, the last without a \ after it.
+EXISTING_SETTINGS = 'mode: random\nprograms: \\\n  "Their Eyes"  xeyes \\n\\\n  - xclock -update 1 \\n\n'
+
+
+def documented_lines():
+    """The programs: lines the manual page gives, as it reads: for a new ~/.xscreensaver, and the
+    line to add to an existing list. The README gives the same."""
+    page = run(["groff", "-man", "-Tascii", "-P-cbou", os.path.join(ENV["SWIRL_BUILD_DIR"], "dist/swirl-saver.6")])
+    check(page.returncode == 0, f"groff: {page.stderr}")
+    lines = page.stdout.splitlines()
+    starts = [i for i, line in enumerate(lines) if line.strip() == "programs: \\"]
+    check(len(starts) == 1, f"the manual page gives {len(starts)} lines 'programs: \\' for a new file")
+    new_file = [lines[starts[0]].strip(), lines[starts[0] + 1].rstrip()]
+    indent = len(lines[starts[0]]) - len(lines[starts[0]].lstrip())
+    new_file[1] = new_file[1][indent:]
+    added = [line for line in lines if line.rstrip().endswith("\\n\\") and LABEL in line]
+    check(len(added) == 1, f"the manual page gives {len(added)} lines to add to an existing list")
+    to_add = added[0][indent:].rstrip()
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as readme:
+        text = readme.read()
+    for line in new_file + [to_add]:
+        check(f"    {line}\n" in text, f"the README does not give {line!r} as the manual page does")
+    return "\n".join(new_file) + "\n", to_add
+
+
+def settings_list(server, daemon_root, home):
+    """The names xscreensaver-settings lists, read through its accessibility bus, as nobody when
+    the test runs as root (as the daemon is run)."""
+    helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xscreensaver_list.py")
+    command = [shutil.which("dbus-run-session") or "dbus-run-session", "--", sys.executable, helper,
+               os.path.join(daemon_root, "usr/bin/xscreensaver-settings")]
+    if os.geteuid() == 0:
+        command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"] + command
+    # A session of its own: the bus, the settings and any preview they start go with it.
+    session = subprocess.Popen(command, env=server.env(HOME=home), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               text=True, start_new_session=True)
+    try:
+        out, err = session.communicate(timeout=120)
+    finally:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(session.pid, signal.SIGKILL)
+        session.wait()
+    check(session.returncode == 0, f"the settings' list could not be read: {err[-2000:]}")
+    return out.splitlines()
+
+
+@package_test()
+def case_xscreensaver_settings_list_the_name(temporary):
+    """xscreensaver-settings, reading ~/.xscreensaver made as the manual page and the README say
+    (a new file, or the line added to an existing list), lists the saver as "Swirl (palette
+    demo)", never by its command's name, and keeps the list's other entries."""
+    for program in ("dbus-run-session", "setpriv", "groff"):
+        if not shutil.which(program):
+            raise Skip(f"{program} is not installed (Debian: dbus-daemon, util-linux, groff)")
+    try:
+        subprocess.run([sys.executable, "-c", "import pyatspi"], check=True, capture_output=True, timeout=60)
+    except subprocess.CalledProcessError:
+        raise Skip("pyatspi is missing (Debian: python3-pyatspi, at-spi2-core)")
+    os.chmod(temporary, 0o755)
+    daemon_root = os.path.join(temporary, "xscreensaver")
+    check(run(["dpkg-deb", "-x", debian_package("xscreensaver"), daemon_root]).returncode == 0, "dpkg-deb -x xscreensaver")
+    new_file, to_add = documented_lines()
+    head, rest = EXISTING_SETTINGS.split("programs: \\\n")
+    existing = f"{head}programs: \\\n{to_add}\n{rest}"
+    for way, settings, theirs in (("a new ~/.xscreensaver", new_file, []), ("added to a list", existing, ["Their Eyes"])):
+        home = os.path.join(temporary, f"home-{len(theirs)}")
+        os.makedirs(home)
+        with open(os.path.join(home, ".xscreensaver"), "w") as file:
+            file.write(settings)
+        if os.geteuid() == 0:
+            for path in (home, os.path.join(home, ".xscreensaver")):
+                os.chown(path, NOBODY, NOBODY)
+        with XServer(width=1024, height=768) as server:
+            names = settings_list(server, daemon_root, home)
+        ours = [name for name in names if name.lower().startswith("swirl")]
+        print(f"{way}: the settings list {len(names)} names; {ours} of them swirl's or xscreensaver's own")
+        check(LABEL in names, f"{way}: the settings do not list {LABEL!r}: {ours}\n{settings}")
+        check("Swirl-saver" not in names, f"{way}: the settings list the command's name too: {ours}")
+        for name in theirs:
+            check(name in names, f"{way}: the list's own entry {name!r} is gone: {settings}")
 
 
 @contextlib.contextmanager

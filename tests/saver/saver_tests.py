@@ -11,6 +11,8 @@ import subprocess
 import sys
 import time
 
+from Xlib import X
+
 from harness.cases import Cases, output_folder
 from harness.picture_match import RenderedSteps, until_a_rendered_picture
 from harness.png_pixels import save_png
@@ -21,6 +23,9 @@ SAVER = None
 OUTPUT = None
 saver_test = Cases()
 SIZES = ((1920, 1080), (640, 400), (160, 100))
+# Windows whose picture leaves a margin of black on every side: reduced by 2, 3 and 4, and odd
+# sizes, where the margins of a side and its opposite differ by one pixel.
+MARGINED_SIZES = ((250, 170), (150, 110), (97, 61), (641, 403), (333, 201), (1919, 1079))
 WHITE = (255, 255, 255)
 
 
@@ -90,6 +95,104 @@ def case_window_by_option_at_each_size(server):
 
 
 @saver_test()
+def case_window_with_margins_to_the_pixel(server):
+    """Reduced pictures with black on every side and windows of odd sizes, each to the pixel,
+    margins included, a fresh saver for each."""
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 500)
+        for width, height in MARGINED_SIZES:
+            window = make_window(server, width, height)
+            saver = start(server, ["-window-id", hex(window.id)])
+            shows_the_picture(saver, window, pictures, f"saver-{width}x{height}")
+            saver.process.send_signal(signal.SIGTERM)
+            ends_with_status_0(saver)
+            window.destroy()
+            server.x.sync()
+
+
+@saver_test(width=640, height=400, depth=30)
+def case_deep_colour_display(server):
+    """On a 30-bit display the root window and a 30-bit window of a daemon's show swirl-render's
+    picture to the pixel at 8 bits a channel, following the window's size, and the window's going
+    ends it with status 0, as on any other display."""
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 500)
+        saver = start(server, ["-root"])
+        until_a_rendered_picture(lambda: screenshot(server.root), pictures, "depth 30, -root", 15,
+                                 running=lambda: check(saver.running(), f"-root ended: {saver.process.poll()} {saver.stderr()}"))
+        saver.process.send_signal(signal.SIGTERM)
+        ends_with_status_0(saver)
+        window = make_window(server, 320, 200)
+        saver = start(server, ["-window-id", hex(window.id)])
+        for width, height in ((320, 200), (640, 400), (150, 110)):
+            window.configure(width=width, height=height)
+            server.x.sync()
+            until_a_rendered_picture(lambda: screenshot(window), pictures, f"depth 30, {width} x {height}", 15,
+                                     running=lambda: check(saver.running(), f"ended: {saver.process.poll()} {saver.stderr()}"))
+            print(f"depth 30: the window equals swirl-render's picture at {width} x {height}")
+        window.destroy()
+        server.x.sync()
+        ends_with_status_0(saver)
+
+
+def ends_with_a_line_naming(saver, *said):
+    """Status 1 and one line of the saver's own saying why."""
+    message = ends_with_one_line(saver, time.monotonic(), " ".join(said), program="swirl-saver")
+    for words in said:
+        check(words in message, f"the line does not say {words!r}: {message!r}")
+    return message
+
+
+@saver_test(width=640, height=400, depth=8)
+def case_eight_bit_display_is_one_line(server):
+    """An 8-bit display, PseudoColor or StaticColor, cannot show the picture: one line and
+    status 1, never a black screen and status 0."""
+    saver = start(server, ["-root"])
+    ends_with_a_line_naming(saver, hex(server.root.id), "8-bit PseudoColor")
+    screen = server.x.screen()
+    static = [visual for depth in screen.allowed_depths if depth.depth == 8 for visual in depth.visuals
+              if visual.visual_class == X.StaticColor]
+    check(static, "the 8-bit server offers no StaticColor visual")
+    colormap = server.root.create_colormap(static[0].visual_id, X.AllocNone)
+    window = server.root.create_window(0, 0, 320, 200, 0, 8, X.InputOutput, static[0].visual_id, colormap=colormap,
+                                       border_pixel=0)
+    window.map()
+    server.x.sync()
+    saver = start(server, ["-window-id", str(window.id)])
+    ends_with_a_line_naming(saver, hex(window.id), "8-bit StaticColor")
+
+
+@saver_test()
+def case_unusable_window_is_named(server):
+    """A window nothing can be drawn in is named with the reason, in a line of the saver's own."""
+    window = server.root.create_window(0, 0, 320, 200, 0, 0, X.InputOnly, X.CopyFromParent)
+    window.map()
+    server.x.sync()
+    saver = start(server, ["-window-id", hex(window.id)])
+    ends_with_a_line_naming(saver, hex(window.id), "InputOnly")
+    saver = start(server, ["-window-id", "0x7fffffff"])
+    ends_with_a_line_naming(saver, "0x7fffffff")
+
+
+@saver_test(second_screen=(640, 400))
+def case_window_of_another_screen(server):
+    """A window on screen 1 of a display opened at screen 0 is named with the reason, not a
+    refused request; with -display naming its screen the saver draws into it, to the pixel."""
+    screen = server.x.screen(1)
+    window = screen.root.create_window(0, 0, 640, 400, 0, screen.root_depth, background_pixel=screen.white_pixel)
+    window.map()
+    server.x.sync()
+    saver = start(server, ["-window-id", hex(window.id)])
+    ends_with_a_line_naming(saver, hex(window.id), "screen 1")
+    with RenderedSteps() as rendered:
+        pictures = rendered.pictures(120, 120, 500)
+        saver = start(server, ["-display", f"{server.name}.1", "-window-id", hex(window.id)])
+        shows_the_picture(saver, window, pictures, "saver-screen-1")
+        saver.process.send_signal(signal.SIGTERM)
+        ends_with_status_0(saver)
+
+
+@saver_test()
 def case_stop_signals_end_it(server):
     for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         window = make_window(server, 640, 400)  # white again: painted means the saver is up
@@ -155,18 +258,21 @@ def case_command_line(server):
     version = run("--version")
     check(version.returncode == 0 and version.stdout.strip().startswith("swirl-saver ") and version.stdout.count("\n") == 1,
           f"--version: {version.stdout!r}")
-    for args in (["-x"], ["-window-id"], ["-window-id", "green"], ["/s"], ["extra"]):
+    # An X window id is 32 bits: a longer one is bad usage, not cut short to another window.
+    for args in (["-x"], ["-window-id"], ["-window-id", "green"], ["/s"], ["extra"], ["-window-id", "0x100200002"],
+                 ["-window-id", str(1 << 32 | 0x200002)]):
         result = run(*args)
         lines = result.stderr.splitlines()
         check(result.returncode == 2 and len(lines) == 2 and lines[0].startswith("swirl-saver: ") and
               lines[1].startswith("usage: swirl-saver"), f"{args}: {result.returncode} {result.stderr!r}")
         check(result.stdout == "", f"{args} wrote {result.stdout!r}")
-    bad_environment = run(env=server.env(XSCREENSAVER_WINDOW="window"))
-    check(bad_environment.returncode == 2, f"XSCREENSAVER_WINDOW=window: {bad_environment.returncode}")
+    for value in ("window", "0x100200002"):
+        bad_environment = run(env=server.env(XSCREENSAVER_WINDOW=value))
+        check(bad_environment.returncode == 2, f"XSCREENSAVER_WINDOW={value}: {bad_environment.returncode}")
     # A window that is not there is a fault of the start, said in one line.
     missing = run("-window-id", "0x7fffffff")
-    check(missing.returncode == 1 and missing.stderr.count("\n") == 1 and "0x7fffffff" in missing.stderr,
-          f"a missing window: {missing.returncode} {missing.stderr!r}")
+    check(missing.returncode == 1 and missing.stderr.count("\n") == 1 and "0x7fffffff" in missing.stderr and
+          missing.stderr.startswith("swirl-saver: "), f"a missing window: {missing.returncode} {missing.stderr!r}")
 
 
 @saver_test()
@@ -178,7 +284,7 @@ def case_lost_display_is_one_line(server):
     xvfb = server.processes[0]
     xvfb.kill()
     xvfb.wait()
-    ends_with_one_line(saver, time.monotonic(), "the display gone")
+    ends_with_one_line(saver, time.monotonic(), "the display gone", program="swirl-saver")
 
 
 @contextlib.contextmanager
@@ -187,7 +293,8 @@ def x_server(arguments, options):
     global SAVER, OUTPUT
     SAVER = os.path.abspath(arguments[0])
     OUTPUT = output_folder(arguments, 1)
-    with XServer(width=options.get("width", 1920), height=options.get("height", 1080)) as server:
+    with XServer(width=options.get("width", 1920), height=options.get("height", 1080), depth=options.get("depth", 24),
+                 second_screen=options.get("second_screen")) as server:
         yield (server,)
 
 

@@ -17,10 +17,11 @@ import time
 from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import equals_a_rendered_cycle, whole_pixels
-from harness.xharness import STROKE_GAP, TestFailure, check, ends_with_status_0, labelled, wait_for
+from harness.xharness import check, ends_with_status_0, labelled, wait_for
 
+from compositor import NOBODY, OUTPUT_SIZE, Compositor, Demo, FakeCompositor, Keyboard
 from wayland_checks import centred_picture, ends_with_one_line_naming
-from compositor import NOBODY, OUTPUT_SIZE, Compositor, Demo, FakeCompositor, Keyboard, x_chord
+from wayland_contract import OnSdlWayland, OnWayland, OnXWayland
 
 BINARY = None
 KEYBOARD_TOOL = None
@@ -49,6 +50,8 @@ def floats_at_its_size(demo, what):
     check((width, height) == (320, 200), f"{what}: the window is {width} × {height}")
     return x, y, width, height
 
+
+# ---- native Wayland
 
 @wayland_test()
 def case_app_id_is_the_desktop_entrys_whatever_the_file_name(compositor, keyboard):
@@ -93,79 +96,6 @@ def case_altgr_and_dead_keys_on_a_german_layout(compositor, keyboard):
             keyboard.chord("e")  # after the dead key: é
             with labelled(f"{what} then e"):
                 ends_with_status_0(demo)
-
-
-# ---- the key rules, chord by chord, through SDL's Wayland keyboard on two layouts
-# Each row: the strokes ("a+b" pressed in order and released in reverse, ", " between strokes,
-# names as xkbcommon spells them) and whether they end the demo.
-KEY_CHORDS = {
-    "us": [
-        ("Control_L+1", False), ("Control_L+3", False), ("Control_L+semicolon", False),
-        ("Control_L+slash", False), ("Control_L+KP_Divide", False),
-        ("Control_L+2", False),                    # code 0, which is no key
-        ("Pause", False), ("Print", False), ("Menu", False), ("Super_L", False), ("Super_R", False),
-        ("KP_Begin", False),                       # keypad 5, Num Lock off
-        # F13 to F24 as evdev's keymap has them (F19 and F24 have no key symbol there)
-        ("XF86Tools", False), ("XF86Launch5", False), ("XF86Launch9", False),
-        ("XF86AudioMicMute", False), ("XF86TouchpadOff", False),
-        ("XF86AudioPlay", False), ("XF86AudioRaiseVolume", False), ("XF86AudioMute", False),
-        # Ctrl wins over Shift, as on the PC
-        ("Control_L+Shift_L+6", True), ("Control_L+Shift_L+minus", True),
-        ("Control_L+Shift_L+bracketleft", True), ("Control_L+Shift_L+bracketright", True),
-        ("Control_L+Shift_L+backslash", True),
-    ],
-    "de": [
-        ("dead_circumflex, e", True),              # ê
-        ("dead_circumflex, x", True),              # a key the dead key cannot combine with counts
-        ("dead_acute, Shift_L+x", True),
-        ("Alt_L+dead_circumflex, x", True),        # the Alt chord leaves nothing behind
-        # (but SDL 2.26 has no way to clear the dead key it holds from the chord: a second dead
-        # key after it types ^ at once, where X11 waits for its own key)
-    ],
-}
-
-
-def chord_table(compositor, keyboard, rows):
-    """The rows that must not end the demo share one run, in order, and a last q must still end
-    it; each row that ends it gets a run of its own. Every wrong row is reported, not the first."""
-    def type_row(row):
-        for i, stroke in enumerate(row.split(", ")):
-            if i > 0:
-                time.sleep(STROKE_GAP)
-            keyboard.chord(*stroke.split("+"))
-
-    wrong = []
-    demo = started(compositor)
-    for row, ends in rows:
-        if not ends:
-            type_row(row)
-            if not demo.stays_running(0.2):
-                wrong.append(f"{row} ended the demo")
-                demo = started(compositor)
-    keyboard.chord("q")
-    with labelled("q after the rows that do nothing"):
-        ends_with_status_0(demo)
-    for row, ends in rows:
-        if ends:
-            demo = started(compositor)
-            type_row(row)
-            try:
-                ends_with_status_0(demo)
-            except TestFailure as failure:
-                wrong.append(f"{row}: {failure}")
-                demo.process.kill()
-                demo.process.wait()
-    check(not wrong, "; ".join(wrong))
-
-
-@wayland_test()
-def case_key_chords_us(compositor, keyboard):
-    chord_table(compositor, keyboard, KEY_CHORDS["us"])
-
-
-@wayland_test(keyboard="de")
-def case_key_chords_de(compositor, keyboard):
-    chord_table(compositor, keyboard, KEY_CHORDS["de"])
 
 
 @wayland_test(keyboard=None)
@@ -363,124 +293,8 @@ def case_sockets_where_no_compositor_answers(compositor, keyboard):
             check(words in demo.stderr(), f"the line does not say {words!r}: {demo.stderr()!r}")
 
 
-# ---- the window contract (harness/window_contract.py) on Wayland, through SDL's driver, and through XWayland
-
-class OnWayland(contract.Backend):
-    """The demo as a native client of a compositor, keys through the virtual keyboard. Any
-    compositor object serves that has env(), socket, output_size, screenshot(x, y, w, h),
-    demo_window(demo), close_window(demo, on_x) and kill() (as compositor.py's sway has), with a
-    keyboard that has chord(*keysyms)."""
-
-    name = "wayland"
-    on_x = False
-
-    def __init__(self, compositor, keyboard):
-        self.compositor, self.keyboard, self.output = compositor, keyboard, OUTPUT
-
-    def env(self, **extra):
-        return self.compositor.env(**extra)
-
-    def start(self, alone=False, **extra):
-        demo = Demo(self.compositor, BINARY, env=self.env(**extra))
-        self.window(demo)
-        return demo
-
-    def window(self, demo):
-        def shown():
-            check(demo.running(), f"the demo ended early: {demo.stderr()!r}")
-            return self.compositor.demo_window(demo)
-        return wait_for(shown, "no window appeared", 10, interval=0.02)
-
-    def chord(self, *keys):
-        self.keyboard.chord(*keys)
-
-    def ends(self, demo):
-        ends_with_status_0(demo)
-
-    def check_window(self, demo):
-        window = self.window(demo)
-        check(window["app_id"] == "swirl" and window["title"] == "swirl",
-              f"app id {window['app_id']!r}, title {window['title']!r}")
-        self.floats_at_its_size(window)
-
-    @staticmethod
-    def floats_at_its_size(window):
-        check(window["floating"], "the window is tiled, not floating")
-        check(window["content"][2:] == (320, 200), f"the window is {window['content'][2]} × {window['content'][3]}")
-
-    def close_request(self, demo):
-        self.compositor.close_window(demo, self.on_x)
-
-    def wait_until_full_screen(self, demo, on):
-        size = tuple(self.compositor.output_size) if on else (320, 200)
-
-        def there():
-            window = self.compositor.demo_window(demo)
-            return window and window["full_screen"] == on and window["content"][2:] == size
-        wait_for(there, f"Alt+Enter {'gave no full screen' if on else 'did not return to the window'}", interval=0.02)
-
-    def shown_picture(self, demo, full):
-        if full:  # 1280 × 800 is the picture 4 times over, edge to edge
-            return lambda: whole_pixels(self.compositor.screenshot(0, 0, *self.compositor.output_size), 4)
-        window = self.window(demo)
-        self.floats_at_its_size(window)
-        return lambda: self.compositor.screenshot(*window["content"])
-
-    def start_to_lose(self):
-        return self.start()
-
-    def lose_display(self, demo):
-        self.compositor.kill()
-        return self.compositor.socket
-
-    def check_loss_line(self, demo, line):
-        pass
-
-
-class OnSdlWayland(OnWayland):
-    """The demo through SDL 2's Wayland driver, the fallback a person picks with SWIRL_WAYLAND=sdl."""
-
-    def env(self, **extra):
-        return self.compositor.env(SWIRL_WAYLAND="sdl", **extra)
-
-    def start_to_lose(self):
-        """With an X display named that does not answer, SDL falls back on Wayland: the line names
-        the compositor's socket, and not that display."""
-        return self.start(DISPLAY=":9999")
-
-    def check_loss_line(self, demo, line):
-        check(":9999" not in line, f"the message names the X display: {line!r}")
-
-
-class OnXWayland(OnWayland):
-    """The demo through the compositor's XWayland: SDL 2 takes X11 whenever DISPLAY is set."""
-
-    options = {"*": {"xwayland": True}}
-    on_x = True
-
-    def env(self, **extra):
-        return self.compositor.env(DISPLAY=self.compositor.x_display, **extra)
-
-    def chord(self, *keys):
-        x_chord(self.compositor, *keys)
-
-    def check_window(self, demo):
-        window = self.window(demo)
-        check(window["x_class"] == "swirl", f"class {window['x_class']!r}")
-        self.floats_at_its_size(window)
-
-    def start_to_lose(self):
-        return self.start()
-
-    def lose_display(self, demo):
-        self.compositor.kill()
-        return self.compositor.x_display
-
-    def check_loss_line(self, demo, line):
-        pass
-
-
-# Wayland has no window icons to look at.
+# ---- the window contract (harness/window_contract.py) on sway, natively, through SDL's Wayland
+# driver and through XWayland (the adapters in wayland_contract.py). Wayland has no window icons to look at.
 contract.declare(wayland_test, OnWayland, leave_out=("window_icon",))
 contract.declare(wayland_test, OnSdlWayland, prefix="sdl_wayland_", leave_out=("window_icon",))
 contract.declare(wayland_test, OnXWayland, prefix="xwayland_", leave_out=("window_icon",))
@@ -499,6 +313,7 @@ def compositor_for(arguments, options):
         # The compositor's user may not reach the build folder (a clone in /root): its own copies.
         BINARY = compositor.own_copy(BINARY)
         KEYBOARD_TOOL = compositor.own_copy(KEYBOARD_TOOL)
+        compositor.binary, compositor.output = BINARY, OUTPUT  # what the contract's adapters run, and keep
         layout = options.get("keyboard", "us")
         yield (compositor, Keyboard(compositor, KEYBOARD_TOOL, layout) if layout else KEYBOARD_TOOL)
     finally:

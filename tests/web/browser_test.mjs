@@ -91,36 +91,8 @@ async function openDemo(browser, url) {
 const ended = (page) => page.evaluate(() => document.body.dataset.ended === "true");
 const untilEnded = (page) => page.waitForFunction(() => document.body.dataset.ended === "true", null, { timeout: ENDS_WITHIN_MS });
 
-// The key rules at their edges, as browsers report the keys: Chromium on Linux gives AltGr as
-// AltGraph alone (beside a real Alt when one is down), on Windows as Ctrl and Alt with AltGraph.
-// Each row: its keydowns (released in reverse) and whether they end the demo.
-const altGr = { modifierAltGraph: true };
-const windowsAltGr = { modifierAltGraph: true, ctrlKey: true, altKey: true };
-const altGrKey = { key: "AltGraph", code: "AltRight", ...altGr };
-const KEY_CHORDS = [
-  ["Alt+AltGr+q", [{ key: "Alt", code: "AltLeft", altKey: true }, { ...altGrKey, altKey: true },
-                   { key: "@", code: "KeyQ", altKey: true, ...altGr }], false],
-  ["Alt+AltGr+F4", [{ key: "Alt", code: "AltLeft", altKey: true }, { key: "F4", code: "F4", altKey: true, ...altGr }], false],
-  ["AltGr+F4", [altGrKey, { key: "F4", code: "F4", ...altGr }], false],
-  ["AltGr+F1, Windows", [{ key: "F1", code: "F1", ...windowsAltGr }], false],
-  ["AltGr+Escape", [altGrKey, { key: "Escape", code: "Escape", ...altGr }], false],
-  ["AltGr+ArrowUp", [altGrKey, { key: "ArrowUp", code: "ArrowUp", ...altGr }], false],
-  ["AltGr+Enter", [altGrKey, { key: "Enter", code: "Enter", ...altGr }], false],
-  ["left Ctrl+right Alt+Home, Windows", [{ key: "Home", code: "Home", ...windowsAltGr }], false],
-  ["left Ctrl+right Alt+Escape, Windows", [{ key: "Escape", code: "Escape", ...windowsAltGr }], false],
-  ["Alt+a", [{ key: "a", code: "KeyA", altKey: true }], false],
-  ["Alt+F4", [{ key: "F4", code: "F4", altKey: true }], false],
-  ["keypad 5, Num Lock off", [{ key: "Clear", code: "Numpad5" }], false],
-  ["AltGr+q", [altGrKey, { key: "@", code: "KeyQ", ...altGr }], true],
-  ["AltGr+q, Windows", [{ key: "@", code: "KeyQ", ...windowsAltGr }], true],
-  ["AltGr held since before the page had the keys, then q", [{ key: "@", code: "KeyQ", ...altGr }], true],
-  ["keypad 7, Num Lock on", [{ key: "7", code: "Numpad7" }], true],
-  ["Ctrl+keypad 7, Num Lock on", [{ key: "7", code: "Numpad7", ctrlKey: true }], true],
-  ["Ctrl+keypad 4, Num Lock on", [{ key: "4", code: "Numpad4", ctrlKey: true }], true],
-  ["Shift+keypad 7, Num Lock on", [{ key: "Home", code: "Numpad7", shiftKey: true }], true],
-  ["Ctrl+keypad 7, Num Lock off", [{ key: "Home", code: "Numpad7", ctrlKey: true }], true],
-  ["dead key, then e", [{ key: "Dead", code: "BracketLeft" }, { key: "\u00ea", code: "KeyE" }], true],
-];
+// The key rules at their edges, as browsers report the keys: the chord table's rows for the browser.
+const KEY_CHORDS = CONTRACT.key_chords_in_the_browser.map(({ what, keydowns, ends }) => [what, keydowns, ends]);
 
 function sendChord(page, downs) {
   return page.evaluate((downs) => {

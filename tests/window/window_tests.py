@@ -24,9 +24,8 @@ import numpy
 from harness.picture_match import (BLACK, RAMP_BACKGROUND, RenderedSteps, background, closest_step, colour_count, is_all,
                                    whole_pixels)
 from harness.png_pixels import read_png, save_png
-from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, TestFailure, XServer, check,
-                              ends_with_one_line, ends_with_status_0, find_mapped_window, labelled, type_row,
-                              without_display)
+from harness.xharness import (PROMPTLY, CuttingProxy, Demo, SilentDisplay, XServer, check, ends_with_one_line,
+                              ends_with_status_0, find_mapped_window, labelled, without_display)
 
 BINARY = None
 OUTPUT = None
@@ -446,113 +445,7 @@ def case_focus_handed_over_on_a_held_key(server):
     ends_with_status_0(second)
 
 
-# ---- the key rules, chord by chord, on three layouts (each in its own Xvfb)
-# Each row: the strokes ("a+b" pressed in order and released in reverse, ", " between strokes)
-# and whether they end the demo. Rules: a key pressed while Alt is held adds nothing; AltGr
-# counts only where the press yields a character; the keypad as on the PC.
-KEY_CHORDS = {
-    "us": [
-        ("Alt_R+q", False),                        # right Alt is Alt on this layout
-        # Ctrl with a key of no control code, and keys that type nothing and have no code
-        ("Control_L+1", False), ("Control_L+3", False), ("Control_L+semicolon", False),
-        ("Control_L+slash", False), ("Control_L+KP_Divide", False),
-        ("Control_L+2", False),                    # code 0, which is no key
-        ("Pause", False), ("Print", False), ("Menu", False), ("Super_L", False), ("Super_R", False),
-        # F13 to F24 as evdev's keymap has them (F19 and F24 have no key symbol there)
-        ("XF86_Tools", False), ("XF86_Launch5", False), ("XF86_Launch9", False),
-        ("XF86_AudioMicMute", False), ("XF86_TouchpadOff", False),
-        ("XF86_AudioPlay", False), ("XF86_AudioRaiseVolume", False), ("XF86_AudioMute", False),
-        # Ctrl wins over Shift, as on the PC: 30, 31, 27, 29, 28, and Ctrl+Shift+letter its code
-        ("Control_L+Shift_L+6", True), ("Control_L+Shift_L+minus", True),
-        ("Control_L+Shift_L+bracketleft", True), ("Control_L+Shift_L+bracketright", True),
-        ("Control_L+Shift_L+backslash", True), ("Control_L+Shift_L+a", True),
-        ("Alt_L+F4", False),
-        ("Control_L+Alt_R+Home", False),
-        ("KP_5", False),                           # Num Lock off: keypad 5 is no key
-        ("KP_Home", True), ("Control_L+KP_Home", True), ("Shift_L+KP_Home", True),
-        ("Num_Lock", False),                       # on from here
-        ("Shift_L+KP_Begin", False),
-        ("KP_Home", True),                         # types 7
-        ("Shift_L+KP_Home", True),                 # Home
-        ("Shift_L+KP_Next", True),                 # Page Down
-        ("Shift_L+KP_Delete", True),               # Delete
-        ("Control_L+KP_Home", True),               # Ctrl+Home
-        ("Control_L+KP_Left", True),               # Ctrl+Left
-        ("Num_Lock", False),                       # off again
-    ],
-    "de": [
-        ("Alt_L+AltGr+q", False),
-        ("AltGr+Alt_L+e", False),
-        ("Alt_L+AltGr+F4", False),
-        ("AltGr+F4", False),
-        ("AltGr+F1", False),
-        ("AltGr+Escape", False),
-        ("AltGr+Up", False),
-        ("AltGr", False),
-        ("Alt_L+a", False),
-        ("AltGr+q", True),                         # @
-        ("AltGr+e", True),                         # €
-        ("adiaeresis", True),
-        ("dead_circumflex, dead_circumflex", True),  # ^, typed by the second press
-        ("dead_circumflex, e", True),              # ê
-        ("dead_acute, e", True),                   # é
-        ("dead_circumflex, space", True),          # ^
-        # A dead key with a key it cannot combine with: that key counts.
-        ("dead_circumflex, x", True),
-        ("dead_acute, Shift_L+x", True),
-        ("dead_circumflex, KP_5", False),          # Num Lock off: keypad 5 is no key, even then
-        # An Alt chord with a dead key leaves nothing behind: the next key counts as if it had
-        # never been pressed, and a dead key after it waits for its own key.
-        ("Alt_L+dead_circumflex, x", True),
-        ("Alt_L+dead_circumflex, dead_circumflex", False),
-    ],
-    "fr": [
-        ("Alt_L+a", False),
-        ("Alt_L+AltGr+agrave", False),
-        ("AltGr+F4", False),
-        ("AltGr+Escape", False),
-        ("AltGr+agrave", True),                    # @ on the key of 0
-        ("eacute", True),
-        ("dead_circumflex, e", True),              # ê
-    ],
-}
-
-
-def chord_table(server, rows):
-    """The rows that must not end the demo share one run, in order (their Num Lock with them),
-    and a last q must still end it; each row that ends it gets a run of its own: those start
-    together and are given their strokes in turn. Every wrong row is reported, not the first."""
-    wrong = []
-    demo = started(server)
-    for row, ends in rows:
-        if not ends:
-            type_row(server, row)
-            if not demo.stays_running(0.2):
-                wrong.append(f"{row} ended the demo")
-                demo = started(server)
-    server.chord("q")
-    ends_with_status_0(demo)
-    num_lock = False
-    waiting = [Demo(server, BINARY) for _, ends in rows if ends]
-    for ending in waiting:
-        ending.find_window()
-    for row, ends in rows:
-        if row == "Num_Lock":
-            server.chord("Num_Lock")
-            num_lock = not num_lock
-        if not ends:
-            continue
-        ending = waiting.pop(0)
-        ending.focus()
-        type_row(server, row)
-        try:
-            ends_with_status_0(ending)
-        except TestFailure as failure:
-            wrong.append(f"{row}{' (Num Lock on)' if num_lock else ''}: {failure}")
-            ending.process.kill()
-            ending.process.wait()
-    check(not wrong, "; ".join(wrong))
-
+# ---- keys on a layout with AltGr, held from the start (the chord table is the contract's)
 
 def held_from_the_start(server, key, then, ends):
     """`key` held down from before the window appears for over a second (a dead key repeats),
@@ -570,30 +463,6 @@ def held_from_the_start(server, key, then, ends):
     check(demo.stays_running(0.3), f"releasing {key} ended the demo")
     server.chord(then)
     ends_with_status_0(demo)
-
-
-@window_test()
-def case_key_chords_us(server):
-    chord_table(server, KEY_CHORDS["us"])
-
-
-def chords_on_a_layout_with_alt_gr(server, layout, alt_gr_character_key):
-    server.set_layout(layout)
-    chord_table(server, KEY_CHORDS[layout])
-    # A dead key held since start composes "^" at every other repeat: that is no keystroke.
-    held_from_the_start(server, "dead_circumflex", "Return", ends=False)
-    # AltGr held since start is still AltGr: the key then types its AltGr character (de q: @; fr à: @).
-    held_from_the_start(server, "AltGr", alt_gr_character_key, ends=True)
-
-
-@window_test()
-def case_key_chords_de(server):
-    chords_on_a_layout_with_alt_gr(server, "de", "q")
-
-
-@window_test()
-def case_key_chords_fr(server):
-    chords_on_a_layout_with_alt_gr(server, "fr", "agrave")
 
 
 @window_test(window_manager=True)
@@ -639,7 +508,11 @@ def case_maximise_request_goes_full_screen(server):
 
 # ---- the window contract (harness/window_contract.py) on X11
 
-class X11(contract.Backend):
+# The key that types a character with AltGr on the layouts that have one.
+ALT_GR_CHARACTER_KEYS = {"de": "q", "fr": "agrave"}
+
+
+class X11(contract.OnXServer):
     """The demo in the case's Xvfb, keys through XTEST; full screen needs a window manager."""
 
     name = "x11"
@@ -653,15 +526,11 @@ class X11(contract.Backend):
         demo.started_at = time.monotonic()
         return demo
 
-    def chord(self, *keys):
-        self.server.chord(*keys)
-
     def ends(self, demo):
         ends_with_status_0(demo)
 
     def check_window(self, demo):
-        check(demo.title() == "swirl", f"title {demo.title()!r}")
-        check(demo.size() == (320, 200), f"client area {demo.size()}")
+        super().check_window(demo)
         hints = demo.window.get_wm_normal_hints()
         check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (320, 200, 320, 200),
               f"size hints allow resizing: {hints}")
@@ -676,9 +545,6 @@ class X11(contract.Backend):
             check(images[(48, 48)] == [0xFF000000 | r << 16 | g << 8 | b for row in rows for r, g, b in row],
                   "the window's icon is not the 48 x 48 icon file")
         return checking
-
-    def close_request(self, demo):
-        demo.send_close_request()
 
     def wait_until_full_screen(self, demo, on):
         size = (1280, 1024) if on else (320, 200)
@@ -701,6 +567,21 @@ class X11(contract.Backend):
         root_children = self.server.root.query_tree().children
         check(all(w.get_attributes().map_state != 2 or w.get_geometry().width < 1280 for w in root_children
                   if w.get_wm_name() == "swirl"), "a full-screen window is left")
+
+    @staticmethod
+    def layout_options(layout):
+        return {}  # set_layout gives the case's own server its layout
+
+    def set_layout(self, layout):
+        if layout != "us":
+            self.server.set_layout(layout)
+
+    def more_on_layout(self, layout):
+        if layout in ALT_GR_CHARACTER_KEYS:
+            # A dead key held since start composes "^" at every other repeat: that is no keystroke.
+            held_from_the_start(self.server, "dead_circumflex", "Return", ends=False)
+            # AltGr held since start is still AltGr: the key then types its AltGr character (de q: @; fr à: @).
+            held_from_the_start(self.server, "AltGr", ALT_GR_CHARACTER_KEYS[layout], ends=True)
 
     def lose_display(self, demo):
         xvfb = self.server.processes[0]

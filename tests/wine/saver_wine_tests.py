@@ -143,6 +143,26 @@ def case_preview_until_its_window_goes(server, wine):
 
 
 @saver_test()
+def case_preview_of_a_gone_window_fails_quietly(server, wine):
+    """/p with a window that has gone already (the settings' dialog closed first) ends at once
+    with status 1 and its line on stderr, and no box: Windows starts a preview unattended, and a
+    box would wait there for a click no one gives."""
+    with preview_host(server, wine, 152, 112) as (host, handle, window):
+        host.stdin.write("destroy\n")
+        host.stdin.flush()
+        server.wait_for(lambda: find_mapped_window(server.root, lambda found: found.get_wm_name() == "preview host") is None,
+                        "the preview window stayed", timeout=10, interval=0.05)
+        saver = WineSaver(server, wine, ["/p", handle])
+        try:
+            status = saver.wait_exit(timeout=30)
+        finally:
+            boxes = find_mapped_window(server.root, lambda found: found.get_wm_name() == "swirl")
+        check(boxes is None, "a box came up for the preview's failure")
+        check(status == 1, f"exit status {status}: {saver.stderr()}")
+        check(f"no window {handle}" in saver.stderr(), f"the line does not say why: {saver.stderr()}")
+
+
+@saver_test()
 def case_settings_say_there_are_none(server, wine):
     """/c, /c:HWND and no argument at all show a box (and nothing else) until it is dismissed."""
     for args in (["/c"], ["/c:1234"], []):

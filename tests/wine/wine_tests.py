@@ -28,7 +28,7 @@ from harness.cases import Cases, Skip, cannot_run, output_folder, program
 from harness.own_mounts import overlay, private_mount_namespace
 from harness.picture_match import RAMP_BACKGROUND, RenderedSteps, background, closest_step, matching_step
 from harness.png_pixels import read_png, save_png
-from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check, type_row
+from harness.xharness import PROMPTLY, Demo, TestFailure, XServer, check
 
 EXE = None
 PROBE = None
@@ -97,7 +97,7 @@ class Wine:
         os.makedirs(writes)
         self.mounts = []
         if not private_mount_namespace():
-            failed = "cannot make a mount namespace here"
+            failed = "cannot make a mount namespace of the case's own here"
         else:  # what Wine writes on the case's folder; where it cannot be an overlay's upper layer, on a tmpfs
             failed = overlay(template, writes, self.prefix)
             if failed:
@@ -196,95 +196,6 @@ def case_title_from_file_name(server, wine):
     check(demo.title() == "my.demo", f"my.demo.exe gave the title {demo.title()!r}")
     server.chord("x")
     ends_with_status_0(demo)
-
-
-# ---- the key rules, chord by chord, on two layouts (each case in its own Xvfb and prefix)
-# Each row: the strokes ("a+b" pressed in order and released in reverse, ", " between strokes)
-# and whether they end the demo. Wine on a layout with AltGr gives it as a key of its own
-# (ISO_Level3_Shift) and dead keys' text with no key press; US right Alt with left Ctrl is what
-# Windows reports for AltGr.
-KEY_CHORDS = {
-    "us": [
-        ("Control_L+Alt_R+Home", False),
-        ("Control_L+Alt_R+Escape", False),
-        ("Control_L+Alt_R+Up", False),
-        ("Control_L+Alt_R+F1", False),
-        ("Alt_L+F4", False),
-        ("Alt_L+a", False),
-        ("Num_Lock, Shift_L+KP_Begin, Num_Lock", False),
-        ("Num_Lock, Shift_L+KP_Home, Num_Lock", True),     # Home
-        ("Num_Lock, Shift_L+KP_Next, Num_Lock", True),     # Page Down
-        ("Num_Lock, Shift_L+KP_Delete, Num_Lock", True),   # Delete
-        ("Num_Lock, Control_L+KP_Home, Num_Lock", True),   # Ctrl+Home
-        ("Num_Lock, Control_L+KP_Left, Num_Lock", True),   # Ctrl+Left
-        ("Num_Lock, KP_Home, Num_Lock", True),             # 7
-        ("KP_Home", True),
-    ],
-    "de": [
-        ("AltGr+F1", False),
-        ("AltGr+F4", False),
-        ("AltGr+Escape", False),
-        ("AltGr+Up", False),
-        ("AltGr+Return", False),                           # switches to full screen
-        ("AltGr+Return", False),                           # and back
-        ("Alt_L+AltGr+q", False),
-        ("AltGr+Alt_L+e", False),
-        ("AltGr+q", True),                                 # @
-        ("adiaeresis", True),
-        ("dead_circumflex, e", True),                      # ê
-        ("dead_acute, e", True),                           # é
-        ("dead_circumflex, dead_circumflex", True),        # ^
-        ("dead_circumflex, space", True),                  # ^
-    ],
-}
-
-
-def chord_table(server, wine, rows):
-    """The rows that must not end the demo share one run (Wine takes 2 s to end a program: the
-    run must last longer than that), and a last q must still end it; should one of them end it,
-    each gets a run of its own, to tell which. Each row that ends it gets a run of its own, one
-    started after another; they end meanwhile. Every wrong row is reported, not the first."""
-    quiet = [row for row, ends in rows if not ends]
-    wrong = []
-    demo = wine.run()
-    for row in quiet:
-        type_row(server, row)
-        time.sleep(0.3)
-    if demo.stays_running(ENDING):
-        server.chord("q")
-        ends_with_status_0(demo)
-    else:
-        for row in quiet:
-            alone = wine.run()
-            type_row(server, row)
-            if not alone.stays_running(ENDING):
-                wrong.append(f"{row} ended the demo")
-            else:
-                alone.process.kill()
-                alone.process.wait()
-    ending = []
-    for row, ends in rows:
-        if ends:
-            ending.append((row, wine.run()))
-            type_row(server, row)
-    for row, demo in ending:
-        try:
-            ends_with_status_0(demo)
-        except TestFailure as failure:
-            wrong.append(f"{row}: {failure}")
-            demo.process.kill()
-            demo.process.wait()
-    check(not wrong, "; ".join(wrong))
-
-
-@wine_test()
-def case_key_chords_us(server, wine):
-    chord_table(server, wine, KEY_CHORDS["us"])
-
-
-@wine_test(layout="de")
-def case_key_chords_de(server, wine):
-    chord_table(server, wine, KEY_CHORDS["de"])
 
 
 # ---- the maximise box: a window of fixed size offers it, and it goes full screen
@@ -452,13 +363,14 @@ def case_window_shows_the_page(server, wine):
 
 # ---- the window contract (harness/window_contract.py) under Wine
 
-class OnWine(contract.Backend):
+class OnWine(contract.OnXServer):
     """The demo under Wine in the case's Xvfb, keys through XTEST. Wine takes 2 s to end a
     program: "still running" means something only after longer than that."""
 
     name = "wine"
     ending = ENDING
     signals = ()
+    stroke_gap = 0.0  # Wine loses track of Num Lock when its presses come that far apart from a program ending
 
     def __init__(self, server, wine):
         self.server, self.wine, self.output = server, wine, OUTPUT
@@ -468,15 +380,8 @@ class OnWine(contract.Backend):
         demo.started_at = time.monotonic()
         return demo
 
-    def chord(self, *keys):
-        self.server.chord(*keys)
-
     def ends(self, demo):
         ends_with_status_0(demo)
-
-    def check_window(self, demo):
-        check(demo.title() == "swirl", f"title {demo.title()!r}")
-        check(demo.size() == (320, 200), f"client area {demo.size()}")
 
     def check_icon(self, demo):
         """The program's own icon, which Windows scales to 32 x 32 for it; with none, Wine would
@@ -494,8 +399,9 @@ class OnWine(contract.Backend):
             check(mean_difference < 25, f"the icon differs from the 32 x 32 icon file by {mean_difference:.1f} a channel")
         return checking
 
-    def close_request(self, demo):
-        demo.send_close_request()
+    @staticmethod
+    def layout_options(layout):
+        return {"layout": layout} if layout != "us" else {}  # before Wine starts: it reads the layout once
 
 
 # Signals reach Wine's loader, not a Windows program; the picture and the display have cases of

@@ -3,6 +3,8 @@
 // swirl-render made, as FOLDER/hicolor/N×N/apps/swirl.png in each size named (the build's list of
 // sizes is the one place they are given), and FOLDER/window_icon_pixels.cpp, the one of
 // WINDOW_SIZE as the window's icon, built into the demo so that it reads no file.
+// swirl-icon --ico PICTURE.png FILE.ico SIZE...: the same icon in each size named as one Windows
+// icon file, for the Windows programs' resources.
 
 #include <png.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/icon/ico_file.h"
 #include "tools/icon/icon_picture.h"
 
 namespace {
@@ -73,9 +76,34 @@ bool writeSource(const std::string& path, const swirl::RgbPicture& icon) {
     return true;
 }
 
+bool readSourcePicture(const char* path, swirl::RgbPicture& picture) {
+    if (!readPicture(path, picture)) return false;
+    if (picture.width < swirl::kIconSourceSide || picture.height < swirl::kIconSourceSide) {
+        std::fprintf(stderr, "swirl-icon: %s is smaller than %d x %d\n", path, swirl::kIconSourceSide,
+                     swirl::kIconSourceSide);
+        return false;
+    }
+    return true;
+}
+
+int writeWindowsIcon(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 4; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty() || std::any_of(sizes.begin(), sizes.end(), [](int size) { return size < 1 || size > 256; })) {
+        std::fprintf(stderr, "usage: swirl-icon --ico PICTURE.png FILE.ico SIZE... (1 to 256 pixels)\n");
+        return 2;
+    }
+    swirl::RgbPicture picture;
+    if (!readSourcePicture(argv[2], picture)) return 1;
+    std::vector<swirl::RgbPicture> icons;
+    for (const int size : sizes) icons.push_back(swirl::iconOf(picture, size));
+    return swirl::writeIcoFile(argv[3], icons) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--ico") return writeWindowsIcon(argc, argv);
     std::vector<int> sizes;
     for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     const int windowSize = sizes.empty() ? 0 : sizes.front();
@@ -86,12 +114,7 @@ int main(int argc, char** argv) {
     sizes.erase(sizes.begin());
     if (std::find(sizes.begin(), sizes.end(), windowSize) == sizes.end()) sizes.push_back(windowSize);
     swirl::RgbPicture picture;
-    if (!readPicture(argv[1], picture)) return 1;
-    if (picture.width < swirl::kIconSourceSide || picture.height < swirl::kIconSourceSide) {
-        std::fprintf(stderr, "swirl-icon: %s is smaller than %d x %d\n", argv[1], swirl::kIconSourceSide,
-                     swirl::kIconSourceSide);
-        return 1;
-    }
+    if (!readSourcePicture(argv[1], picture)) return 1;
     const std::filesystem::path folder = argv[2];
     for (const int size : sizes) {
         const std::filesystem::path apps = folder / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";

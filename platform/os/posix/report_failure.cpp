@@ -24,6 +24,8 @@ struct HeldBackOutput {
 // No allocation: a failure line must get out when memory has run out. Nothing to destroy at
 // exit either, so it serves until the last moment of the process.
 constinit HeldBackOutput heldBackOutput;
+// Set before the kit's thread starts, read only after.
+constinit const char* failureLineName = nullptr;
 
 HeldBackOutput& heldBack() { return heldBackOutput; }
 
@@ -36,9 +38,19 @@ void reportFailure(std::string_view line) {
     // One write, so the line arrives whole even when other threads write too; from the caller's
     // own characters, so that it allocates nothing.
     char newline = '\n';
-    iovec parts[2] = {{const_cast<char*>(line.data()), line.size()}, {&newline, 1}};
-    [[maybe_unused]] const auto written = writev(target, parts, 2);
+    constexpr std::string_view kOwnName = "swirl:";
+    const bool renamed = failureLineName != nullptr && line.starts_with(kOwnName);
+    if (renamed) line.remove_prefix(kOwnName.size() - 1);  // from the colon on
+    const char* name = renamed ? failureLineName : "";
+    iovec parts[3] = {{const_cast<char*>(name), std::char_traits<char>::length(name)},
+                      {const_cast<char*>(line.data()), line.size()},
+                      {&newline, 1}};
+    [[maybe_unused]] const auto written = writev(target, parts, 3);
 }
+
+void reportFailuresUnattended() {}
+
+void nameFailureLines(const char* program) { failureLineName = program; }
 
 void holdBackErrorOutput() {
     HeldBackOutput& held = heldBack();

@@ -45,6 +45,8 @@ public:
     }
     // SDL 2.26 turns text input on only for a keyboard that was in the seat when it started.
     void focusGained() override { SDL_StartTextInput(); }
+    // (SDL 2.26 has no way to clear the dead key its Wayland compose state holds: none forgotten.)
+    bool typesWithThePressOrNever() const override { return true; }
     std::string connectionFault() override { return waylandFault(side_); }
 
 private:

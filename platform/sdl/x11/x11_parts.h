@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <bitset>
 #include <cstdint>
@@ -81,13 +82,18 @@ bool windowManagerDoesFullScreen(Display* display);
 // 32-bit TrueColor visuals beside it, which the server shows exactly. True when the display has a
 // TrueColor visual of 8 bits a channel; SDL then takes it for the next window it creates.
 bool chooseDrawableVisual(Display* display);
+// The best TrueColor visual of 8 bits a channel (24 or 32 bits deep) on that screen into `found`;
+// false when it has none (an 8-bit display).
+bool findTrueColourVisual(Display* display, int screen, XVisualInfo& found);
 
 // given_window.cpp: a window of someone else's, drawn into as it is (a saver daemon's window or
-// the root window), followed in size until it goes away.
+// the root window), or through a child of a visual SDL draws on (30-bit deep colour), followed
+// in size until it goes away.
 struct ForeignWindow {
     ScreenTarget target;
     Display* display = nullptr;  // of the window drawn into
     uint64_t drawnInto = 0;      // its X window id
+    uint64_t drawnThrough = 0;   // a child of the kit's own in it, kept to its size, or 0
     bool lost = false;           // it has gone away
 };
 // The SDL window over it; null, with SDL_GetError set, when there is none.

@@ -80,6 +80,12 @@ public:
         return facts;
     }
 
+    bool typesWithThePressOrNever() const override { return true; }
+    // SDL clears its input method's half-typed dead key when text input stops and starts.
+    void forgetDeadKey() override {
+        SDL_StopTextInput();
+        SDL_StartTextInput();
+    }
     void offerMaximise() override {
         if (display_ != nullptr) swirl::offerMaximise(maximise_, display_, window_);
     }
