@@ -23,6 +23,7 @@ from harness.xharness import TestFailure, check, ends_with_status_0, labelled, w
 from wayland_checks import centred_picture, ends_with_one_line_naming
 from compositor import Demo, Keyboard
 from desktops import Kwin, Mutter, MutterKeyboard, Weston
+from wayland_contract import OnWayland
 
 BINARY = None
 KEYBOARD_TOOL = None
@@ -187,8 +188,9 @@ def case_kwin_fractional_scale_maps_one_to_one(desktop, keyboard):
 
 
 @desktop_test(compositor="kwin")
-def case_kwin_keys(desktop, keyboard):
-    keys_end_it_or_not(desktop, keyboard, ENDING, NOT_ENDING)
+def case_kwin_keys_that_do_not_end_it(desktop, keyboard):
+    """The contract's list but Alt+F4, which KWin takes to close the window (keys_end_it is the contract's)."""
+    keys_end_it_or_not(desktop, keyboard, [], NOT_ENDING)
 
 
 @desktop_test(compositor="kwin")
@@ -212,19 +214,6 @@ def case_kwin_altgr_on_a_german_layout(desktop, keyboard):
         ends_with_status_0(demo)
 
 
-@desktop_test(compositor="kwin")
-def case_kwin_close_request(desktop, keyboard):
-    demo = started(desktop)
-    desktop.close_window(demo)
-    with labelled("KWin's closeWindow"):
-        ends_with_status_0(demo)
-
-
-@desktop_test(compositor="kwin")
-def case_kwin_killed(desktop, keyboard):
-    killed(desktop)
-
-
 # ---- weston
 
 @desktop_test(compositor="weston")
@@ -237,16 +226,6 @@ def case_weston_window_and_full_screen_exact(desktop, keyboard):
 @desktop_test(compositor="weston", scale=2, size=(2560, 1600))
 def case_weston_output_scale_2_is_crisp(desktop, keyboard):
     window_and_full_screen(desktop, keyboard, "weston-scale-2", device=2)
-
-
-@desktop_test(compositor="weston")
-def case_weston_keys(desktop, keyboard):
-    keys_end_it_or_not(desktop, keyboard, ENDING, NOT_ENDING + [["Alt_L", "F4"]])
-
-
-@desktop_test(compositor="weston")
-def case_weston_killed(desktop, keyboard):
-    killed(desktop)
 
 
 # ---- mutter
@@ -265,6 +244,24 @@ def case_mutter_keys(desktop, keyboard):
 @desktop_test(compositor="mutter")
 def case_mutter_killed(desktop, keyboard):
     killed(desktop)
+
+
+# ---- the window contract (harness/window_contract.py) on KWin and weston, through the Wayland
+# adapter: KWin takes Alt+F4 for itself (it closes the window), and weston has no close request
+# from outside, so those cases are left out there; mutter's screenshots are too slow for it.
+
+class OnKwin(OnWayland):
+    name = "kwin"  # no chord rows of its own: sway's Wayland rows say the keymap's part
+    options = {"*": {"compositor": "kwin"}}
+
+
+class OnWeston(OnWayland):
+    name = "weston"
+    options = {"*": {"compositor": "weston"}}
+
+
+contract.declare(desktop_test, OnKwin, prefix="kwin_", leave_out=("window_icon", "keys_that_do_not_end_it"))
+contract.declare(desktop_test, OnWeston, prefix="weston_", leave_out=("window_icon", "close_request_ends_it"))
 
 
 @contextlib.contextmanager
@@ -288,11 +285,13 @@ def desktop_for(arguments, options):
     try:
         if kind == "weston":
             BINARY = desktop.sway.own_copy(BINARY)
+            desktop.picture_colours = picture_colours()
             keyboard = desktop.keyboard
         elif kind == "kwin":
             keyboard = Keyboard(desktop, FAKE_KEYS_TOOL, options.get("layout") or "us")
         else:
             keyboard = MutterKeyboard(desktop)
+        desktop.binary, desktop.output = BINARY, OUTPUT  # what the contract's adapters run, and keep
         yield desktop, keyboard
     finally:
         desktop.close()
