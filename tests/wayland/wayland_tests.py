@@ -194,6 +194,33 @@ def case_full_screen_on_the_output_the_window_is_on(compositor, keyboard):
         ends_with_status_0(demo)
 
 
+@wayland_test()
+def case_output_scale_changed_while_running(compositor, keyboard):
+    """The output goes from scale 1 to 2 under the window: the picture follows, whole and exact in
+    new buffers at the new size, 2 × 2 squares in the window and 4 × 4 in full screen on 1280 × 800.
+    (sway scales by nearest neighbours, so this checks the new buffers' pictures; KWin's cases
+    show that they are at the device's size.)"""
+    pictures = contract.rendered_cycles()
+    demo = started(compositor)
+    compositor.message("output HEADLESS-1 scale 2")
+    wait_for_state(lambda: compositor.message("-t", "get_outputs")[0]["scale"] == 2, "the output's scale did not change")
+    # sway leaves a floating window where it was, now past the smaller logical output's edge.
+    compositor.message('[app_id="swirl"] move position center')
+    wait_for_state(lambda: compositor.demo_window(demo)["content"][:2] == (160, 100), "the window did not move to the middle")
+    window = compositor.demo_window(demo)
+    check(window["content"][2:] == (320, 200), f"the window is {window['content'][2:]} at scale 2")
+    equals_a_rendered_picture(demo, lambda: compositor.screenshot(*compositor.demo_window(demo)["content"], scale=2),
+                              lambda shot: whole_pixels(shot, 2), pictures, "scale-changed-window",
+                              after=time.monotonic() - demo.started_at + 0.3)
+    keyboard.chord("Alt_L", "Return")
+    wait_for_state(lambda: is_full_screen(compositor, demo, (640, 400)), "Alt+Enter gave no full screen at scale 2")
+    equals_a_rendered_picture(demo, lambda: compositor.screenshot(0, 0, 640, 400, scale=2), lambda shot: whole_pixels(shot, 4),
+                              pictures, "scale-changed-full-screen", after=time.monotonic() - demo.started_at + 0.3)
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
 # The keypad by evdev code: its first symbols are the cursor keys'.
 KEYPAD_5, KEYPAD_7, KEYPAD_PERIOD = "code:76", "code:71", "code:83"
 
