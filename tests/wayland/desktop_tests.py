@@ -187,6 +187,23 @@ def case_kwin_fractional_scale_maps_one_to_one(desktop, keyboard):
         ends_with_status_0(demo)
 
 
+@desktop_test(compositor="kwin", outputs=2)
+def case_kwin_full_screen_on_the_second_output(desktop, keyboard):
+    """Moved to KWin's second output, Alt+Enter fills that output, 4 times over, edge to edge."""
+    pictures = rendered_cycles()
+    demo = started(desktop)
+    desktop.move_to_output(1)
+    wait_for(lambda: desktop.demo_window(demo)["content"][0] >= 1280, "the window did not move to the second output", interval=0.1)
+    keyboard.chord("Alt_L", "Return")
+    window = wait_for_full_screen(desktop, demo, True)
+    check(window["content"] == (1280, 0, 1280, 800), f"full screen at {window['content']}, not on the second output")
+    exact(desktop, demo, (1280, 0, 1280, 800), lambda shot: whole_pixels(shot, 4), pictures, "kwin-second-output",
+          time.monotonic() - demo.started_at + 0.3)
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
 @desktop_test(compositor="kwin")
 def case_kwin_keys_that_do_not_end_it(desktop, keyboard):
     """The contract's list but Alt+F4, which KWin takes to close the window (keys_end_it is the contract's)."""

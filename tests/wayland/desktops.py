@@ -141,7 +141,7 @@ KWIN_WINDOWS = """
 workspace.clientList().forEach(function (c) {
     var g = c.bufferGeometry, f = c.frameGeometry;
     print("%(token)s", c.resourceClass, c.pid, c.fullScreen ? 1 : 0, g.x, g.y, g.width, g.height, f.x, f.y, f.width, f.height, "|" + c.caption);
-    if (%(close)s && c.resourceClass == "swirl") c.closeWindow();
+    if (c.resourceClass == "swirl") { %(action)s }
 });
 """
 
@@ -185,13 +185,14 @@ class Kwin(Desktop):
     def env(self, **extra):
         return super().env(DBUS_SESSION_BUS_ADDRESS=self.bus, **extra)
 
-    def _run_script(self, close=False):
-        """Runs a KWin script listing every window (and asking the demo's to close): its lines."""
+    def _run_script(self, action=""):
+        """Runs a KWin script listing every window and doing `action` (JavaScript, the window `c`)
+        to the demo's: its lines."""
         self.scripts += 1
         token = f"SWIRLWINDOW{self.scripts}"
         path = os.path.join(self.runtime, f"windows{self.scripts}.js")
         with open(path, "w") as script:
-            script.write(KWIN_WINDOWS % {"token": token, "close": "true" if close else "false"})
+            script.write(KWIN_WINDOWS % {"token": token, "action": action})
         scripting = self.dbus.Interface(self.session.get_object("org.kde.KWin", "/Scripting"), "org.kde.kwin.Scripting")
         scripting.loadScript(path, token, signature="ss")
         scripting.start()
@@ -208,9 +209,9 @@ class Kwin(Desktop):
         finally:
             scripting.unloadScript(token)
 
-    def windows(self, close=False):
+    def windows(self, action=""):
         found = []
-        for line in self._run_script(close):
+        for line in self._run_script(action):
             words, _, caption = line.partition("|")
             app_id, pid, full, *numbers = words.split()
             found.append({"app_id": app_id, "pid": int(pid), "title": caption.strip(), "full_screen": full == "1",
@@ -224,7 +225,11 @@ class Kwin(Desktop):
         return None
 
     def close_window(self, demo, on_x=False):
-        self.windows(close=True)
+        self.windows("c.closeWindow();")
+
+    def move_to_output(self, number):
+        """The demo's window onto output NUMBER (0 the first), as the person would drag it."""
+        self.windows(f"workspace.sendClientToScreen(c, {number});")
 
     def screenshot(self, x, y, width, height, scale=None):
         """That rectangle of logical pixels at the output's device pixels, through ScreenShot2."""
