@@ -37,7 +37,9 @@ int deviceScale120(const OutputScale& output) {
         const bool turned = (output.modeWidth > output.modeHeight) != (output.logicalWidth > output.logicalHeight);
         const int mode = turned ? output.modeHeight : output.modeWidth;
         const int scale = static_cast<int>((int64_t{mode} * kScaleUnit + output.logicalWidth / 2) / output.logicalWidth);
-        if (scale >= kScaleUnit / 4) return scale;
+        // mutter's physical layout gives logical sizes in device pixels: its wl_output.scale says more.
+        const bool physicalLayout = scale == kScaleUnit && output.integerScale > 1;
+        if (scale >= kScaleUnit / 4 && !physicalLayout) return scale;
     }
     return std::max(output.integerScale, 1) * kScaleUnit;
 }

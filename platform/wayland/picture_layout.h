@@ -21,7 +21,8 @@ struct PictureLayout {
 
 // The device pixels per logical pixel of an output, in 120ths: what fractional scale says when
 // the compositor offers it; else the output's mode against its logical size (xdg_output), which
-// shows a fractional scale the wl_output.scale rounds up; else wl_output.scale. 0 for unknown.
+// shows a fractional scale the wl_output.scale rounds up (unless the two are the same, as in
+// mutter's physical layout); else wl_output.scale. 0 for unknown.
 struct OutputScale {
     int preferred120 = 0;                      // wp_fractional_scale_v1.preferred_scale
     int modeWidth = 0, modeHeight = 0;         // wl_output.mode, current

@@ -253,6 +253,13 @@ def case_mutter_window_and_full_screen_exact(desktop, keyboard):
     window_and_full_screen(desktop, keyboard, "mutter")
 
 
+@desktop_test(compositor="mutter", size=(2560, 1600), scale=2)
+def case_mutter_output_scale_2_is_crisp(desktop, keyboard):
+    """mutter blurs any buffer it scales, and its layout is physical (logical sizes in device
+    pixels): the demo's 640 × 400 buffer at scale 2 is exact, 2 × 2 squares."""
+    window_and_full_screen(desktop, keyboard, "mutter-scale-2", device=2)
+
+
 @desktop_test(compositor="mutter")
 def case_mutter_keys(desktop, keyboard):
     keys_end_it_or_not(desktop, keyboard, ENDING, NOT_ENDING)

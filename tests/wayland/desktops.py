@@ -408,12 +408,13 @@ EVDEV_CODES = {"Escape": 1, "Return": 28, "Control_L": 29, "Shift_L": 42, "Alt_L
 
 
 class Mutter(Desktop):
-    """mutter --headless --wayland with one virtual monitor of that size, a session bus, PipeWire
-    and WirePlumber for its screenshots, and one RemoteDesktop session for keys."""
+    """mutter --headless --wayland with one virtual monitor of that size (device pixels) at that
+    whole scale (set through DisplayConfig), a session bus, PipeWire and WirePlumber for its
+    screenshots, and one RemoteDesktop session for keys."""
 
     name = "mutter"
 
-    def __init__(self, size=(1280, 800)):
+    def __init__(self, size=(1280, 800), scale=1):
         super().__init__()
         try:
             for name, package in (("mutter", "mutter"), ("pipewire", "pipewire-bin"), ("wireplumber", "wireplumber"),
@@ -424,10 +425,13 @@ class Mutter(Desktop):
             self.serve("pipewire", ["pipewire"], env)
             wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), "PipeWire did not start")
             self.serve("wireplumber", ["wireplumber"], env)
-            self.output_size = size
+            self.scale = scale
+            self.output_size = (size[0] // scale, size[1] // scale)
             self.compositor = self.serve(self.name, ["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.socket,
                                                      "--virtual-monitor", f"{size[0]}x{size[1]}"], env, start_new_session=True)
             self.wait_ready(self.compositor)
+            if scale != 1:
+                self.set_scale(scale)
         except BaseException:
             self.close()
             raise
@@ -435,17 +439,33 @@ class Mutter(Desktop):
     def env(self, **extra):
         return super().env(DBUS_SESSION_BUS_ADDRESS=self.bus, **extra)
 
+    def set_scale(self, scale):
+        """The monitor's scale through DisplayConfig, for this session (mutter's layout stays physical)."""
+        import dbus  # python3-dbus: only these cases need it
+        config = dbus.Interface(dbus.bus.BusConnection(self.bus).get_object("org.gnome.Mutter.DisplayConfig",
+                                                                             "/org/gnome/Mutter/DisplayConfig"),
+                                "org.gnome.Mutter.DisplayConfig")
+        serial, monitors, _, _ = config.GetCurrentState()
+        (connector, *_), modes, _ = monitors[0]
+        mode = next(m for m in modes if m[6].get("is-current", False))
+        check(any(abs(s - scale) < 0.01 for s in mode[5]), f"mutter offers the scales {list(mode[5])}, not {scale}")
+        config.ApplyMonitorsConfig(serial, dbus.UInt32(1), [(0, 0, dbus.Double(scale), dbus.UInt32(0), True,
+                                                             [(connector, mode[0], {})])], {})
+        time.sleep(0.5)  # the new scale reaches the clients
+
     def screenshot(self, x, y, width, height, scale=None):
+        """The device pixels of that rectangle of logical pixels, through ScreenCast."""
         path = os.path.join(self.runtime, "shot.png")
         subprocess.run([sys.executable, "-c", MUTTER_SHOT, path], env=self.env(), check=True, timeout=40,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shot = read_rgb_png(path)[:, :, :3]
         os.remove(path)
-        return numpy.ascontiguousarray(shot[y:y + height, x:x + width])
+        s = self.scale
+        return numpy.ascontiguousarray(shot[y * s:(y + height) * s, x * s:(x + width) * s])
 
     def demo_window(self, demo):
         """Found by its picture: mutter tells no one where a window is."""
-        return window_by_its_picture(self.screenshot(0, 0, *self.output_size), self.picture_colours, self.output_size)
+        return window_by_its_picture(self.screenshot(0, 0, *self.output_size), self.picture_colours, self.output_size, self.scale)
 
     def close_window(self, demo, on_x=False):
         raise TestFailure("mutter has no way to ask a window to close from outside here")

@@ -67,6 +67,8 @@ TEST(WaylandDeviceScale, PrefersTheFractionalScaleThenTheModeAgainstTheLogicalSi
     // A rotated output.
     EXPECT_EQ(deviceScale120({0, 2560, 1600, 800, 1280, 2}), 240);
     EXPECT_EQ(deviceScale120({0, 2560, 1600, 0, 0, 2}), 240);
+    // mutter's physical layout: logical sizes in device pixels, and wl_output.scale 2.
+    EXPECT_EQ(deviceScale120({0, 2560, 1600, 2560, 1600, 2}), 240);
     EXPECT_EQ(deviceScale120({}), 120);
 }
 
