@@ -17,7 +17,7 @@ import numpy
 
 from harness import window_contract as contract
 from harness.cases import Cases, Skip, output_folder
-from harness.picture_match import differing_pixels, equals_a_rendered_cycle, whole_pixels
+from harness.picture_match import RenderedSteps, differing_pixels, equals_a_rendered_cycle, whole_pixels
 from harness.xharness import TestFailure, check, ends_with_status_0, labelled, wait_for
 
 from wayland_checks import centred_picture, ends_with_one_line_naming
@@ -45,10 +45,12 @@ def rendered_cycles():
 
 
 def picture_colours():
-    """Every colour of the rendered pictures but black, packed 0xRRGGBB: how weston's and
-    mutter's adapters find the window."""
+    """The colours of the picture over its first 1200 cycles but black, packed 0xRRGGBB, from one
+    picture in ten (the palette drifts slowly): how weston's and mutter's adapters find the window."""
     colours = set()
-    for _, palette, pixels in rendered_cycles():
+    with RenderedSteps() as rendered:
+        sparse = rendered.pictures(120, 1200, 120)
+    for _, palette, pixels in sparse:
         packed = numpy.array([(r << 16) | (g << 8) | b for r, g, b in palette] + [0] * (256 - len(palette)), numpy.uint32)
         colours.update(packed[numpy.unique(numpy.frombuffer(pixels, numpy.uint8))].tolist())
     return numpy.array(sorted(colours - {0}), numpy.uint32)

@@ -143,6 +143,7 @@ workspace.clientList().forEach(function (c) {
     print("%(token)s", c.resourceClass, c.pid, c.fullScreen ? 1 : 0, g.x, g.y, g.width, g.height, f.x, f.y, f.width, f.height, "|" + c.caption);
     if (c.resourceClass == "swirl") { %(action)s }
 });
+print("%(token)s", "END");
 """
 
 
@@ -201,11 +202,9 @@ class Kwin(Desktop):
         def printed():
             with open(log, errors="replace") as text:
                 lines = [line.split(token, 1)[1].strip() for line in text if token in line]
-            return lines or None
+            return lines if lines and lines[-1] == "END" else None
         try:
-            return wait_for(printed, "KWin's script printed nothing", timeout=5, interval=0.02)
-        except TestFailure:
-            return []
+            return wait_for(printed, "KWin's script did not run", timeout=10, interval=0.01)[:-1]
         finally:
             scripting.unloadScript(token)
 
