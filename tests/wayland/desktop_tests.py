@@ -189,6 +189,21 @@ def case_kwin_fractional_scale_maps_one_to_one(desktop, keyboard):
         ends_with_status_0(demo)
 
 
+@desktop_test(compositor="kwin", layout="us,de")
+def case_kwin_layout_switch_while_running(desktop, keyboard):
+    """KWin switches between the layouts of one keymap (a group, not a new keymap): right Alt is
+    Alt on the US one, so right Alt+q does not end it; on the German one it is AltGr, and AltGr+q
+    types @, which does."""
+    demo = started(desktop)
+    keyboard.chord("code:100", "q")
+    check(demo.stays_running(0.5), "right Alt+q on the US layout ended the demo")
+    desktop.switch_layout(1)
+    time.sleep(0.2)  # the new group reaches the demo with the next modifiers event
+    keyboard.chord("code:100", "q")
+    with labelled("AltGr+q after the switch to German"):
+        ends_with_status_0(demo)
+
+
 @desktop_test(compositor="kwin", outputs=2)
 def case_kwin_full_screen_on_the_second_output(desktop, keyboard):
     """Moved to KWin's second output, Alt+Enter fills that output, 4 times over, edge to edge."""

@@ -226,6 +226,11 @@ class Kwin(Desktop):
     def close_window(self, demo, on_x=False):
         self.windows("c.closeWindow();")
 
+    def switch_layout(self, number):
+        """KWin's keyboard layout NUMBER of those it was given (0 the first), as its switcher does."""
+        layouts = self.dbus.Interface(self.session.get_object("org.kde.keyboard", "/Layouts"), "org.kde.KeyboardLayouts")
+        check(layouts.setLayout(self.dbus.UInt32(number)), f"KWin did not switch to layout {number}")
+
     def move_to_output(self, number):
         """The demo's window onto output NUMBER (0 the first), as the person would drag it."""
         self.windows(f"workspace.sendClientToScreen(c, {number});")
