@@ -5,94 +5,27 @@
 
 #include <libdecor.h>
 #include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
-#include "fractional-scale-v1-client-protocol.h"
 #include "platform/desktop/failure_line.h"
-#include "platform/keyboard.h"
-#include "platform/wayland/picture_layout.h"
-#include "platform/wayland/shm_buffers.h"
-#include "platform/wayland/shm_painter.h"
 #include "platform/wayland/wayland_faults.h"
-#include "platform/wayland/xkb_keys.h"
-#include "viewporter-client-protocol.h"
-#include "xdg-output-unstable-v1-client-protocol.h"
+#include "platform/wayland/wayland_window_state.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace swirl {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = WaylandClock;
 constexpr auto kRefreshPeriod = std::chrono::milliseconds(10);
-constexpr int kMostOutputs = 16;
-
-struct Output {
-    wl_output* output = nullptr;
-    uint32_t name = 0;  // the registry's
-    zxdg_output_v1* xdg = nullptr;
-    OutputScale scale;
-    bool entered = false;  // the surface is on it
-};
-
-}  // namespace
-
-struct WaylandWindow {
-    DesktopKit* kit = nullptr;
-    wl_display* display = nullptr;
-    wl_registry* registry = nullptr;
-    wl_compositor* compositor = nullptr;
-    uint32_t compositorVersion = 0;
-    wl_seat* seat = nullptr;
-    wl_keyboard* keyboard = nullptr;
-    wp_viewporter* viewporter = nullptr;
-    wp_fractional_scale_manager_v1* fractionalScales = nullptr;
-    zxdg_output_manager_v1* xdgOutputs = nullptr;
-    std::array<Output, kMostOutputs> outputs{};
-    Output* current = nullptr;  // the output the surface entered last, and is still on
-
-    wl_surface* surface = nullptr;
-    wp_viewport* viewport = nullptr;
-    wp_fractional_scale_v1* fractional = nullptr;
-    int preferred120 = 0;
-    libdecor* decor = nullptr;
-    libdecor_frame* frame = nullptr;
-    wl_callback* frameCallback = nullptr;  // the compositor has not yet shown the last commit
-
-    bool compositorScales = false;  // SWIRL_WAYLAND_SCALING=compositor, for the benchmark (see picture_layout.h)
-    bool configured = false;
-    bool fullScreen = false;
-    int fullWidth = 0, fullHeight = 0;  // the configured full-screen size, logical
-    PictureLayout layout;
-    bool layoutChanged = false;  // the next commit must carry the new layout (or a configure's ack)
-    bool unshown = true;         // the page has changed since the last commit
-    ShmBuffers buffers;
-    PageRows latest{};
-    Palette latestPalette{};
-    XrgbPalette colours{};
-    Damage covered;
-
-    XkbKeys xkb;
-    KeyboardState keys;
-    KeyQueue arrived;
-    uint32_t repeatKey = 0;
-    bool repeating = false;
-    Clock::time_point nextRepeat;
-};
-
-namespace {
 
 [[noreturn]] void endWithDisplayFault(WaylandWindow& w) {
     FailureLine why, line;
@@ -101,25 +34,7 @@ namespace {
     endWithLine(line.text);
 }
 
-int scale120(const WaylandWindow& w) {
-    if (w.fractional != nullptr && w.preferred120 > 0) return w.preferred120;
-    return w.current != nullptr ? deviceScale120(w.current->scale) : kScaleUnit;
-}
-
-// The output's logical size, for a full-screen configure that leaves the size to the client.
-void outputLogicalSize(const Output* output, int& width, int& height) {
-    width = kScreenWidth;
-    height = kScreenHeight;
-    if (output == nullptr) return;
-    const OutputScale& s = output->scale;
-    if (s.logicalWidth > 0) {
-        width = s.logicalWidth;
-        height = s.logicalHeight;
-    } else if (s.modeWidth > 0) {
-        width = s.modeWidth / std::max(s.integerScale, 1);
-        height = s.modeHeight / std::max(s.integerScale, 1);
-    }
-}
+}  // namespace
 
 void relayout(WaylandWindow& w) {
     const int scale = scale120(w);
@@ -138,6 +53,8 @@ void relayout(WaylandWindow& w) {
     w.layoutChanged = true;
     w.unshown = true;
 }
+
+namespace {
 
 void onFrameDone(void* data, wl_callback* callback, uint32_t) {
     auto& w = *static_cast<WaylandWindow*>(data);
@@ -200,6 +117,8 @@ void fixWindowSize(WaylandWindow& w, bool fixed) {
     libdecor_frame_set_max_content_size(w.frame, fixed ? kScreenWidth : 0, fixed ? kScreenHeight : 0);
 }
 
+}  // namespace
+
 void setFullScreen(WaylandWindow& w, bool on) {
     if (on) {
         // mutter refuses full screen to a window that cannot be resized: the limit goes first,
@@ -215,165 +134,7 @@ void setFullScreen(WaylandWindow& w, bool on) {
     }
 }
 
-// ---- keys
-
-void pressKey(WaylandWindow& w, uint32_t key, bool repeat) {
-    const XkbPress press = describePress(w.xkb, key, repeat);
-    const bool held = press.event.physicalKey < kPhysicalKeyCount && w.keys.heldSinceFocus.test(press.event.physicalKey);
-    if (switchesFullScreen(w.keys, press.event) && !held) setFullScreen(w, !w.fullScreen);
-    onKeyPress(w.keys, press.event, w.arrived);
-    if (press.text[0] != '\0') onTextTyped(w.keys, press.text.data(), w.arrived);
-    // xkbcommon types a press's text at once or never: a press still waiting for it counts as itself.
-    if (onEventsTaken(w.keys, w.arrived) && w.xkb.compose != nullptr) xkb_compose_state_reset(w.xkb.compose);
-}
-
-void onKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
-        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (text != MAP_FAILED) {
-            takeKeymap(w.xkb, static_cast<const char*>(text), size);
-            munmap(text, size);
-        }
-    }
-    close(fd);
-}
-void onEnter(void* data, wl_keyboard*, uint32_t, wl_surface*, wl_array* held) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    onFocusGained(w.keys);
-    w.repeating = false;
-    const auto* key = static_cast<const uint32_t*>(held->data);
-    for (size_t i = 0; i < held->size / sizeof(uint32_t); ++i) markHeldSinceFocus(w.keys, static_cast<uint16_t>(std::min<uint32_t>(key[i], kPhysicalKeyCount)));
-}
-void onLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) { static_cast<WaylandWindow*>(data)->repeating = false; }
-void onKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
-        pressKey(w, key, false);
-        if (keyRepeats(w.xkb, key)) {
-            w.repeatKey = key;
-            w.repeating = true;
-            w.nextRepeat = Clock::now() + std::chrono::milliseconds(w.xkb.repeatDelay);
-        }
-        return;
-    }
-    onKeyRelease(w.keys, static_cast<uint16_t>(std::min<uint32_t>(key, kPhysicalKeyCount)));
-    if (w.repeating && key == w.repeatKey) w.repeating = false;
-}
-void onModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
-    takeModifiers(static_cast<WaylandWindow*>(data)->xkb, depressed, latched, locked, group);
-}
-void onRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    w.xkb.repeatRate = std::max(rate, 0);
-    w.xkb.repeatDelay = std::max(delay, 0);
-    if (rate <= 0) w.repeating = false;
-}
-const wl_keyboard_listener kKeyboardListener = {onKeymap, onEnter, onLeave, onKey, onModifiers, onRepeatInfo};
-
-void repeatKeys(WaylandWindow& w) {
-    if (!w.repeating || w.xkb.repeatRate <= 0) return;
-    const auto period = std::chrono::microseconds(1000000 / w.xkb.repeatRate);
-    for (int i = 0; i < 50 && Clock::now() >= w.nextRepeat; ++i) {
-        pressKey(w, w.repeatKey, true);
-        w.nextRepeat += period;
-    }
-    if (Clock::now() >= w.nextRepeat) w.nextRepeat = Clock::now() + period;
-}
-
-void onCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    const bool hasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-    if (hasKeyboard && w.keyboard == nullptr) {
-        w.keyboard = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(w.keyboard, &kKeyboardListener, &w);
-    } else if (!hasKeyboard && w.keyboard != nullptr) {
-        wl_keyboard_release(w.keyboard);
-        w.keyboard = nullptr;
-        w.repeating = false;
-    }
-}
-void onSeatName(void*, wl_seat*, const char*) {}
-const wl_seat_listener kSeatListener = {onCapabilities, onSeatName};
-
-// ---- outputs and scale
-
-Output* outputOf(WaylandWindow& w, wl_output* output) {
-    for (Output& each : w.outputs)
-        if (each.output == output && output != nullptr) return &each;
-    return nullptr;
-}
-
-void onGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
-void onMode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height, int32_t) {
-    Output* o = outputOf(*static_cast<WaylandWindow*>(data), output);
-    if (o == nullptr || (flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
-    o->scale.modeWidth = width;
-    o->scale.modeHeight = height;
-}
-void onOutputDone(void* data, wl_output*) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    if (w.configured) relayout(w);
-}
-void onScale(void* data, wl_output* output, int32_t factor) {
-    if (Output* o = outputOf(*static_cast<WaylandWindow*>(data), output)) o->scale.integerScale = std::max(factor, 1);
-}
-void onOutputName(void*, wl_output*, const char*) {}
-const wl_output_listener kOutputListener = {onGeometry, onMode, onOutputDone, onScale, onOutputName, onOutputName};
-
-void onLogicalPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
-void onLogicalSize(void* data, zxdg_output_v1* xdg, int32_t width, int32_t height) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    for (Output& o : w.outputs)
-        if (o.xdg == xdg) {
-            o.scale.logicalWidth = width;
-            o.scale.logicalHeight = height;
-        }
-}
-void onXdgDone(void*, zxdg_output_v1*) {}
-void onXdgName(void*, zxdg_output_v1*, const char*) {}
-void onXdgDescription(void*, zxdg_output_v1*, const char*) {}
-const zxdg_output_v1_listener kXdgOutputListener = {onLogicalPosition, onLogicalSize, onXdgDone, onXdgName, onXdgDescription};
-
-void watchXdgOutput(WaylandWindow& w, Output& o) {
-    if (w.xdgOutputs == nullptr || o.xdg != nullptr) return;
-    o.xdg = zxdg_output_manager_v1_get_xdg_output(w.xdgOutputs, o.output);
-    zxdg_output_v1_add_listener(o.xdg, &kXdgOutputListener, &w);
-}
-
-void dropOutput(Output& o) {
-    if (o.xdg != nullptr) zxdg_output_v1_destroy(o.xdg);
-    if (o.output != nullptr) wl_output_release(o.output);
-    o = {};
-}
-
-void onSurfaceEnter(void* data, wl_surface*, wl_output* output) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    if (Output* o = outputOf(w, output)) {
-        o->entered = true;
-        w.current = o;
-        if (w.configured) relayout(w);
-    }
-}
-void onSurfaceLeave(void* data, wl_surface*, wl_output* output) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    Output* o = outputOf(w, output);
-    if (o == nullptr) return;
-    o->entered = false;
-    if (w.current != o) return;
-    w.current = nullptr;
-    for (Output& each : w.outputs)
-        if (each.entered) w.current = &each;
-    if (w.configured) relayout(w);
-}
-const wl_surface_listener kSurfaceListener = {onSurfaceEnter, onSurfaceLeave};
-
-void onPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
-    auto& w = *static_cast<WaylandWindow*>(data);
-    w.preferred120 = static_cast<int>(scale);
-    if (w.configured) relayout(w);
-}
-const wp_fractional_scale_v1_listener kFractionalListener = {onPreferredScale};
+namespace {
 
 // ---- the registry
 
