@@ -51,14 +51,13 @@ void whyNoConnection(FailureLine& why, int error) {
 void whyDisplayFailed(FailureLine& why, wl_display* display, const char* during) {
     const std::string name = compositorName();
     const int error = wl_display_get_error(display);
-    if (error == EPROTO) {
-        const wl_interface* interface = nullptr;
-        uint32_t id = 0;
-        const uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
-        if (interface != nullptr)
-            return formatLine(why, "the Wayland display %s refused a request%s: error %u of %s", name.c_str(), during, code,
-                              interface->name);
-    }
+    // An error event the compositor sent names the object whose request it refused; junk names none.
+    const wl_interface* interface = nullptr;
+    uint32_t id = 0;
+    const uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
+    if (interface != nullptr)
+        return formatLine(why, "the Wayland display %s refused a request%s: error %u of %s", name.c_str(), during, code,
+                          interface->name);
     if (error == EPROTO || error == EINVAL || error == E2BIG || error == EBADMSG || error == EFAULT)
         return formatLine(why, "the Wayland display %s sent what is not Wayland%s", name.c_str(), during);
     formatLine(why, "lost the connection to the Wayland display %s%s (%s)", name.c_str(), during,

@@ -211,8 +211,9 @@ class Compositor:
 
 class FakeCompositor:
     """A socket in the runtime folder where no compositor is: `junk` answers every connection with
-    bytes that are not Wayland (an event the display object does not have), `silent` takes it
-    and never answers."""
+    bytes that are not Wayland (an event the display object does not have), `refuses` answers
+    the client's first request with a protocol error, as a compositor refusing it would, and
+    `silent` takes it and never answers."""
 
     def __init__(self, compositor, name, behaviour):
         self.path = os.path.join(compositor.runtime, name)
@@ -234,9 +235,17 @@ class FakeCompositor:
             except OSError:
                 continue
             self.clients.append(client)
-            if self.behaviour == "junk":
-                with contextlib.suppress(OSError):
+            with contextlib.suppress(OSError):
+                if self.behaviour == "junk":
                     client.sendall(struct.pack("<II", 1, 8 << 16 | 200) + bytes(range(7, 255, 3)) * 4)
+                elif self.behaviour == "refuses":
+                    client.settimeout(5)
+                    client.recv(4096)
+                    # wl_display.error(object wl_registry@2, code 0, "refused"): the event every refusal
+                    # is, here of the registry the client's first request made
+                    text = b"refused\0"
+                    args = struct.pack("<III", 2, 0, len(text)) + text
+                    client.sendall(struct.pack("<II", 1, (8 + len(args)) << 16 | 0) + args)
 
     def close(self):
         self.stopped = True

@@ -310,9 +310,11 @@ def case_no_gl_in_the_process(compositor, keyboard):
 
 @wayland_test()
 def case_sockets_where_no_compositor_answers(compositor, keyboard):
-    """A server sending junk, one that never answers, a plain file, a socket no one listens on and
-    no socket at all: one line each naming the display, status 1, never a signal."""
+    """A server sending junk, one refusing the first request, one that never answers, a plain
+    file, a socket no one listens on and no socket at all: one line each naming the display,
+    status 1, never a signal."""
     FakeCompositor(compositor, "wayland-junk", "junk")
+    FakeCompositor(compositor, "wayland-refuses", "refuses")
     FakeCompositor(compositor, "wayland-silent", "silent")
     with open(os.path.join(compositor.runtime, "wayland-file"), "w"):
         pass
@@ -321,7 +323,8 @@ def case_sockets_where_no_compositor_answers(compositor, keyboard):
     dead.close()
     if os.geteuid() == 0:
         os.chown(os.path.join(compositor.runtime, "wayland-dead"), NOBODY, NOBODY)
-    for name, words in (("wayland-junk", "not Wayland"), ("wayland-silent", "does not answer"),
+    for name, words in (("wayland-junk", "not Wayland"), ("wayland-refuses", "refused a request"),
+                        ("wayland-silent", "does not answer"),
                         ("wayland-file", "is not a socket"), ("wayland-dead", "no compositor answers"),
                         ("wayland-none", "there is no")):
         demo = Demo(compositor, BINARY, env=compositor.env(WAYLAND_DISPLAY=name))
