@@ -135,6 +135,24 @@ def window_by_its_picture(shot, colours, output_size, scale=1):
             "content": (0, 0, *output_size) if full else box, "decorated": title_bar.size > 0 and int(title_bar.max()) < 40}
 
 
+def cropped_shot(path, x, y, width, height, scale):
+    """The device pixels of that rectangle of logical pixels in a whole output's PNG, which goes."""
+    shot = read_rgb_png(path)[:, :, :3]
+    os.remove(path)
+    return numpy.ascontiguousarray(shot[y * scale:(y + height) * scale, x * scale:(x + width) * scale])
+
+
+class FoundByPicture:
+    """A compositor that tells no one where a window is, nor asks one to close from outside
+    (weston, mutter): the window is found by its picture (picture_colours, set by the case)."""
+
+    def demo_window(self, demo):
+        return window_by_its_picture(self.screenshot(0, 0, *self.output_size), self.picture_colours, self.output_size, self.scale)
+
+    def close_window(self, demo, on_x=False):
+        raise TestFailure(f"{self.name} has no way to ask a window to close from outside")
+
+
 # ---- KWin
 
 KWIN_WINDOWS = """
@@ -270,7 +288,7 @@ focus-animation=none
 """
 
 
-class Weston:
+class Weston(FoundByPicture):
     """weston --backend=wayland-backend.so in a headless sway of its own, its output that size at
     that whole scale; the demo is weston's client, keys come from sway's virtual keyboard, which
     must be in sway's seat before weston starts (weston loses a keyboard that comes later)."""
@@ -316,18 +334,7 @@ class Weston:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         made = [name for name in set(os.listdir(self.runtime)) - before if name.endswith(".png")]
         check(len(made) == 1, f"weston-screenshooter wrote {made}")
-        path = os.path.join(self.runtime, made[0])
-        shot = read_rgb_png(path)[:, :, :3]
-        os.remove(path)
-        s = self.scale
-        return numpy.ascontiguousarray(shot[y * s:(y + height) * s, x * s:(x + width) * s])
-
-    def demo_window(self, demo):
-        """Found by its picture: weston tells no one where a window is."""
-        return window_by_its_picture(self.screenshot(0, 0, *self.output_size), self.picture_colours, self.output_size, self.scale)
-
-    def close_window(self, demo, on_x=False):
-        raise TestFailure("weston has no way to ask a window to close from outside")
+        return cropped_shot(os.path.join(self.runtime, made[0]), x, y, width, height, self.scale)
 
     def kill(self):
         self.compositor.kill()
@@ -411,7 +418,7 @@ EVDEV_CODES = {"Escape": 1, "Return": 28, "Control_L": 29, "Shift_L": 42, "Alt_L
                **{str(digit): 2 + (digit - 1) % 10 for digit in range(10)}}
 
 
-class Mutter(Desktop):
+class Mutter(FoundByPicture, Desktop):
     """mutter --headless --wayland with one virtual monitor of that size (device pixels) at that
     whole scale (set through DisplayConfig), a session bus, PipeWire and WirePlumber for its
     screenshots, and one RemoteDesktop session for keys."""
@@ -462,17 +469,7 @@ class Mutter(Desktop):
         path = os.path.join(self.runtime, "shot.png")
         subprocess.run([sys.executable, "-c", MUTTER_SHOT, path], env=self.env(), check=True, timeout=40,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shot = read_rgb_png(path)[:, :, :3]
-        os.remove(path)
-        s = self.scale
-        return numpy.ascontiguousarray(shot[y * s:(y + height) * s, x * s:(x + width) * s])
-
-    def demo_window(self, demo):
-        """Found by its picture: mutter tells no one where a window is."""
-        return window_by_its_picture(self.screenshot(0, 0, *self.output_size), self.picture_colours, self.output_size, self.scale)
-
-    def close_window(self, demo, on_x=False):
-        raise TestFailure("mutter has no way to ask a window to close from outside here")
+        return cropped_shot(path, x, y, width, height, self.scale)
 
 
 class MutterKeyboard(Keyboard):
