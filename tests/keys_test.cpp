@@ -422,6 +422,8 @@ TEST(WebKeys, CtrlAndCtrlShiftGiveTheDesktopsCodes) {
         {"Ctrl+Shift+- on a German layout", {"_", "Slash", "-"}, true, {ch(31)}},
         {"Ctrl+Shift+6 on a German layout", {"&", "Digit6", "6"}, true, {ch(30)}},
         {"Ctrl+u-umlaut on a German layout", {"\xC3\xBC", "BracketLeft", "\xC3\xBC"}, false, {}},
+        {"Ctrl+u-umlaut, the layout unknown: the key as named", {"\xC3\xBC", "BracketLeft", ""}, false, {}},
+        {"Ctrl+- on a German layout, the layout unknown", {"-", "Slash", ""}, false, {ch(31)}},
     };
     for (const Case& c : cases) {
         WebKeyboard keyboard;

@@ -53,12 +53,13 @@ char32_t asciiLowerCase(std::string_view text) {
 }
 
 // The character the key types without Shift, which Ctrl gives the code of (Ctrl wins over Shift,
-// as on the PC: Ctrl+Shift+6 is 30): the layout's own where the page knows it, a letter as the
-// browser names it (its place differs between layouts), else the US key at that place.
-char32_t unshiftedSymbol(std::string_view key, std::string_view code, std::string_view unshifted) {
+// as on the PC: Ctrl+Shift+6 is 30): the layout's own where the page knows it, a letter or an
+// unshifted key as the browser names it (a letter's place differs between layouts), else, with
+// Shift, the US key at that place.
+char32_t unshiftedSymbol(std::string_view key, std::string_view code, std::string_view unshifted, bool shift) {
     if (!unshifted.empty()) return asciiLowerCase(unshifted);
     const char32_t named = asciiLowerCase(key);
-    if (named >= 'a' && named <= 'z') return named;
+    if (!shift || (named >= 'a' && named <= 'z')) return named;
     for (const CodeCharacter& us : kUsCharacters)
         if (us.code == code) return static_cast<char32_t>(us.character);
     return named;
@@ -92,7 +93,7 @@ WebKeyAnswer onWebKeyDown(WebKeyboard& keyboard, const WebKeyPress& press, const
     if (repeat && !keyboard.down.test(physical)) markHeldSinceFocus(keyboard.rules, physical);
     keyboard.down.set(physical);
     const KeyName name = keyNameOf(key, code);
-    const char32_t symbol = name == KeyName::character ? unshiftedSymbol(key, code, press.unshifted) : 0;
+    const char32_t symbol = name == KeyName::character ? unshiftedSymbol(key, code, press.unshifted, modifiers.shift) : 0;
     // Ctrl with Alt and AltGraph is how Windows browsers report AltGr itself; AltGraph beside a
     // real Alt alone (Linux) is an Alt chord.
     const bool altGrAsCtrlAlt = modifiers.altGraph && modifiers.ctrl && modifiers.alt;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Any sequence of key events, releases, typed text, focus changes and close requests: the key
 // rules must not crash, keep at most 15 keys, give every character key a non-empty text, let no
-// Alt chord add a key and give the close request as codes 0, 107.
+// Alt chord add a key (not even once the round's events are taken), take a round's untyped press
+// once only, and give the close request as codes 0, 107.
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
     while (i < size) {
         const uint8_t op = next();
-        switch (op % 6) {
+        switch (op % 7) {
             case 0: {
                 KeyEvent event;
                 event.name = static_cast<KeyName>(next() % kKeyNameCount);
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (event.modifiers.alt && !held) {
                     if (queue.count != before && queue.count != kPendingKeyLimit) std::abort();
                     onTextTyped(state, "x", queue);
+                    onEventsTaken(state, queue);
                     if (queue.count != before && queue.count != kPendingKeyLimit) std::abort();
                 }
                 // A character key, not held, without Ctrl (unless with AltGr) or Alt, gives its
@@ -65,6 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 onCloseRequest(queue);
                 if (queue.ring[(queue.first + queue.count - 1) % kPendingKeyLimit] != kCloseRequest) std::abort();
                 break;
+            case 5: {
+                onEventsTaken(state, queue);
+                const size_t before = queue.count;
+                if (onEventsTaken(state, queue) || queue.count != before) std::abort();  // once only
+                break;
+            }
             default: popKey(queue); break;
         }
         if (queue.count > kPendingKeyLimit || queue.first >= kPendingKeyLimit) std::abort();
