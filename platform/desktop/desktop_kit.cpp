@@ -32,6 +32,24 @@ void reportEnded(DesktopKit& k) {
     k.startSignal.notify_one();
 }
 
+PageChanges takePageChanges(DesktopKit& k, std::array<std::array<uint8_t, kScreenWidth>, kScreenHeight>& latest,
+                            std::array<Rgb, kPaletteSize>& palette) {
+    std::lock_guard guard(k.lock);
+    const PageChanges changes{k.frame.changedRows, k.frame.paletteChanged};
+    for (int y = changes.rows.top; y <= changes.rows.bottom; ++y) latest[static_cast<size_t>(y)] = k.frame.pixels[static_cast<size_t>(y)];
+    if (changes.paletteChanged) palette = k.frame.palette;
+    k.frame.changedRows = {};
+    k.frame.paletteChanged = false;
+    return changes;
+}
+
+void handOverKeys(DesktopKit& k, KeyQueue& arrived) {
+    if (!hasKeys(arrived)) return;
+    std::lock_guard guard(k.lock);
+    moveKeys(arrived, k.keys);
+    k.keysWaiting.store(k.keys.count, std::memory_order_release);
+}
+
 [[noreturn]] void endOutOfMemory(const char* doing) {
     FailureLine line;
     formatLine(line, "swirl: out of memory while %s", doing);

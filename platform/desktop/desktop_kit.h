@@ -51,6 +51,18 @@ DesktopKit& kit();
 void reportStart(DesktopKit& k, StartState state, const char* failure = "");
 void reportEnded(DesktopKit& k);
 
+// What a window thread takes of the page at a refresh, under the kit's lock and nothing more: the
+// rows changed since its last take into `latest`, and the palette into `palette` when it
+// changed; the marks are cleared. Converting and presenting happen outside the lock.
+struct PageChanges {
+    RowBand rows;
+    bool paletteChanged = false;
+};
+PageChanges takePageChanges(DesktopKit& k, std::array<std::array<uint8_t, kScreenWidth>, kScreenHeight>& latest,
+                            std::array<Rgb, kPaletteSize>& palette);
+// The keys a window thread gathered in one round, behind those waiting, under the lock at once.
+void handOverKeys(DesktopKit& k, KeyQueue& arrived);
+
 inline constexpr const char* kOutOfMemory = "out of memory";
 // One line, "swirl: out of memory while DOING", and status 1, without allocating.
 [[noreturn]] void endOutOfMemory(const char* doing);

@@ -163,27 +163,10 @@ struct WindowThread {
         }
     }
 
-    void handOverKeys() {
-        if (!hasKeys(arrived)) return;
-        std::lock_guard guard(kit.lock);
-        moveKeys(arrived, kit.keys);
-        kit.keysWaiting.store(kit.keys.count, std::memory_order_release);
-    }
-
     // Copies the changed rows under the lock, and nothing more; finds what really changed,
     // converts and presents it outside the lock.
     void refresh() {
-        RowBand band;
-        bool paletteChanged = false;
-        {
-            std::lock_guard guard(kit.lock);
-            band = kit.frame.changedRows;
-            paletteChanged = kit.frame.paletteChanged;
-            for (int y = band.top; y <= band.bottom; ++y) view.latest[static_cast<size_t>(y)] = kit.frame.pixels[static_cast<size_t>(y)];
-            if (paletteChanged) view.latestPalette = kit.frame.palette;
-            kit.frame.changedRows = {};
-            kit.frame.paletteChanged = false;
-        }
+        const auto [band, paletteChanged] = takePageChanges(kit, view.latest, view.latestPalette);
         if (band.empty() && !paletteChanged && !view.redrawAll) return;  // nothing to present
         if (target.lost) return;  // the window drawn into has gone: the demo is ending
         // showChanges, timed in the probe build
@@ -202,7 +185,7 @@ struct WindowThread {
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
         takeUntypedPresses();
         noteTargetLoss(target, arrived, system);
-        handOverKeys();
+        handOverKeys(kit, arrived);
     }
 
     void run() {

@@ -26,9 +26,10 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building the demo and swirl-render needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libxkbcommon-dev libpng-dev libgif-dev
-  libcli11-dev)
+# What building the demo and swirl-render needs (the Wayland backend: libwayland-dev, libxkbcommon-dev,
+# libdecor-0-dev and the protocols' XML in wayland-protocols).
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libxkbcommon-dev libdecor-0-dev
+  wayland-protocols libpng-dev libgif-dev libcli11-dev)
 
 # What cross-building the demo for Windows needs: the mingw-w64 compilers, what fetches and
 # unpacks Debian's SDL2 source package, and what packs the zip and makes the installer.

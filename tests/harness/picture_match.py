@@ -161,7 +161,8 @@ def equals_a_rendered_cycle(shoot, pictures, started_at, after, name, folder):
     try:
         steps, _ = until_a_rendered_picture(shoot, pictures, name, save=lambda _, shot: kept.update(shot=shot))
     except TestFailure:
-        save_png(folder, name, kept["shot"])
+        if "shot" in kept:  # shoot() itself may have failed (squares that are not whole)
+            save_png(folder, name, kept["shot"])
         raise
     print(f"{name}: the picture equals swirl-render's after {steps} steps, 0 pixels differ")
     return steps

@@ -44,8 +44,8 @@ SHIPPED = {  # below the prefix; mode and the kind of file
     "share/man/man6/swirl-saver.6.gz": 0o644,
 }
 # What the programs link, as Debian 12 names the packages.
-DEPENDS = {"libc6", "libgcc-s1", "libgif7", "libpng16-16", "libsdl2-2.0-0", "libstdc++6", "libwayland-client0", "libx11-6",
-           "libxkbcommon0"}
+DEPENDS = {"libc6", "libdecor-0-0", "libgcc-s1", "libgif7", "libpng16-16", "libsdl2-2.0-0", "libstdc++6", "libwayland-client0",
+           "libx11-6", "libxkbcommon0"}
 
 
 def shipped_files():

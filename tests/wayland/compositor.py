@@ -14,8 +14,11 @@ import sys
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import tempfile
+import threading
 import time
 
 from harness.cases import program
@@ -33,6 +36,12 @@ def as_client():
     return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
 
 
+def client_prefix(compositor):
+    """How a client of that compositor runs: as nobody beside sway, which refuses root; as the
+    compositor's own user beside the others (their `runs_as_root`)."""
+    return [] if getattr(compositor, "runs_as_root", False) else as_client()
+
+
 def needs(*programs):
     for name in programs:
         program(name, "sway, grim, xwayland")
@@ -40,11 +49,12 @@ def needs(*programs):
 
 class Compositor:
     """sway on the headless backend, output 1280 × 800, its own XDG_RUNTIME_DIR. With xwayland
-    it starts XWayland at once and knows its DISPLAY."""
+    it starts XWayland at once and knows its DISPLAY. `outputs` lists each output's (mode, scale),
+    side by side from the left: HEADLESS-1, HEADLESS-2, ..."""
 
-    output_size = OUTPUT_SIZE
+    output_size = OUTPUT_SIZE  # the first output's, in logical pixels
 
-    def __init__(self, xwayland=False):
+    def __init__(self, xwayland=False, outputs=((OUTPUT_SIZE, 1),)):
         needs("sway", "swaymsg", "grim", *(["Xwayland"] if xwayland else []))
         self.processes = []
         self.runtime = tempfile.mkdtemp(prefix="swirl-wayland-")
@@ -52,14 +62,21 @@ class Compositor:
             os.chown(self.runtime, NOBODY, NOBODY)
         os.chmod(self.runtime, 0o700)
         config = os.path.join(self.runtime, "config")
+        self.outputs = [((width, height), scale) for (width, height), scale in outputs]
+        (width, height), scale = self.outputs[0]
+        self.output_size = (int(width / scale), int(height / scale))
         with open(config, "w") as out:
-            out.write(f"output HEADLESS-1 resolution {OUTPUT_SIZE[0]}x{OUTPUT_SIZE[1]}\n")
+            left = 0
+            for number, ((width, height), scale) in enumerate(self.outputs, 1):
+                out.write(f"output HEADLESS-{number} resolution {width}x{height} position {left} 0 scale {scale}\n")
+                left += int(width / scale)
             out.write(f"xwayland {'force' if xwayland else 'disable'}\n")
             # No title bar or border: a window's rectangle is its content's.
             out.write("default_border none\ndefault_floating_border none\n")
         self.log = open(os.path.join(self.runtime, "sway.log"), "w")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
-               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+               "WLR_HEADLESS_OUTPUTS": str(len(self.outputs))}
         # A session of its own: the group ends sway and the XWayland it started, nothing else.
         self.sway = subprocess.Popen([*as_client(), "sway", "-c", config], env=env, stdout=self.log, stderr=self.log,
                                      start_new_session=True)
@@ -156,14 +173,16 @@ class Compositor:
         """What the window's close button does: the compositor asks the client to close it."""
         self.message('[class="swirl"] kill' if on_x else '[app_id="swirl"] kill')
 
-    def screenshot(self, x, y, width, height):
-        """The output's pixels in that rectangle, as a numpy array of (r, g, b) bytes, through grim."""
+    def screenshot(self, x, y, width, height, scale=1):
+        """The output's pixels in that rectangle of logical pixels, as a numpy array of (r, g, b)
+        bytes, through grim: at `scale` device pixels to a logical one."""
         shot = os.path.join(self.runtime, "shot.png")
-        subprocess.run([*as_client(), "grim", "-g", f"{x},{y} {width}x{height}", shot], env=self.env(), check=True,
-                       timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([*as_client(), "grim", "-s", str(scale), "-g", f"{x},{y} {width}x{height}", shot], env=self.env(),
+                       check=True, timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         pixels = read_rgb_png(shot)
         os.remove(shot)
-        check(pixels.shape[:2] == (height, width), f"grim gave {pixels.shape[1::-1]}, not {(width, height)}")
+        expected = (round(width * scale), round(height * scale))
+        check(pixels.shape[1::-1] == expected, f"grim gave {pixels.shape[1::-1]}, not {expected}")
         return pixels
 
     def kill(self):
@@ -190,12 +209,63 @@ class Compositor:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
+class FakeCompositor:
+    """A socket in the runtime folder where no compositor is: `junk` answers every connection with
+    bytes that are not Wayland (an event the display object does not have), `refuses` answers
+    the client's first request with a protocol error, as a compositor refusing it would, and
+    `silent` takes it and never answers."""
+
+    def __init__(self, compositor, name, behaviour):
+        self.path = os.path.join(compositor.runtime, name)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        if os.geteuid() == 0:
+            os.chown(self.path, NOBODY, NOBODY)
+        self.listener.listen(4)
+        self.behaviour, self.clients, self.stopped = behaviour, [], False
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+        compositor.processes.append(self)
+
+    def _serve(self):
+        self.listener.settimeout(0.05)
+        while not self.stopped:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                continue
+            self.clients.append(client)
+            with contextlib.suppress(OSError):
+                if self.behaviour == "junk":
+                    client.sendall(struct.pack("<II", 1, 8 << 16 | 200) + bytes(range(7, 255, 3)) * 4)
+                elif self.behaviour == "refuses":
+                    client.settimeout(5)
+                    client.recv(4096)
+                    # wl_display.error(object wl_registry@2, code 0, "refused"): the event every refusal
+                    # is, here of the registry the client's first request made
+                    text = b"refused\0"
+                    args = struct.pack("<III", 2, 0, len(text)) + text
+                    client.sendall(struct.pack("<II", 1, (8 + len(args)) << 16 | 0) + args)
+
+    def close(self):
+        self.stopped = True
+        self.thread.join(timeout=5)
+        for client in self.clients:
+            client.close()
+        self.listener.close()
+
+
 class Keyboard:
-    """A virtual keyboard in the compositor's seat, with an xkb layout, by tests/wayland's tool."""
+    """A virtual keyboard in the compositor's seat, with an xkb layout, by tests/wayland's tool
+    (or KWin's fake input, by the other tool, which takes the same lines)."""
 
     def __init__(self, compositor, tool, layout="us"):
-        self.process = subprocess.Popen([*as_client(), tool, layout], env=compositor.env(), stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, bufsize=1)
+        self.begin(compositor, [*client_prefix(compositor), tool, layout], compositor.env())
+
+    def begin(self, compositor, command, env):
+        """Starts the tool that takes the lines; it says "ready" once its keyboard is in the seat."""
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, bufsize=1)
         compositor.processes.append(self)
         self._answer("ready")
 
@@ -213,6 +283,10 @@ class Keyboard:
 
     def release(self, name):
         self.send("release", name)
+
+    def layout(self, name):
+        """The keyboard's keymap becomes that layout's, as a layout switch would make it."""
+        self.send("layout", name)
 
     def chord(self, *names):
         for name in names:
@@ -257,7 +331,7 @@ class Demo(DemoProcess):
 
     def __init__(self, compositor, binary, env=None):
         self.compositor = compositor
-        self.process = subprocess.Popen([*as_client(), binary], env=env or compositor.env(),
+        self.process = subprocess.Popen([*client_prefix(compositor), binary], env=env or compositor.env(),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         compositor.processes.append(self)
         self.started_at = time.monotonic()

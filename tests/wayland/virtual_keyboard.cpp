@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A keyboard for the Wayland tests: one virtual keyboard in the compositor's seat with a real
 // layout (compiled from RMLVO names), driven by lines on stdin: "press NAME", "release NAME",
-// "quit". NAME is a key's first symbol in that layout (q, Return, ISO_Level3_Shift, dead_acute)
+// "layout LAYOUT" (a new keymap, as a layout switch sends), "quit". NAME is a key's first symbol in that layout (q, Return, ISO_Level3_Shift, dead_acute)
 // or "code:N" (an evdev code). It says "ready" once the keymap is in, "ok" after each line.
 //
 // The virtual-keyboard protocol's XML is not packaged; its two interfaces are written out here.
@@ -70,6 +70,25 @@ static int code_of(struct xkb_keymap* keymap, const char* name) {
     return -1;
 }
 
+// Compiles the layout's keymap and hands it to the compositor; null when it does not compile.
+static xkb_keymap* send_keymap(struct wl_proxy* keyboard, struct xkb_context* context, const char* layout,
+                               const char* variant, const char* options) {
+    const xkb_rule_names names = {"evdev", "pc105", layout, variant, options};
+    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (keymap == nullptr) return nullptr;
+    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    const size_t size = strlen(text) + 1;
+    const int fd = memfd_create("swirl-test-keymap", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, text, size) != (ssize_t)size) {
+        perror("keymap");
+        exit(1);
+    }
+    wl_proxy_marshal(keyboard, KEYMAP, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, (uint32_t)size);
+    close(fd);
+    free(text);
+    return keymap;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: %s LAYOUT [VARIANT] [OPTIONS]\n", argv[0]);
@@ -89,23 +108,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const xkb_rule_names names = {"evdev", "pc105", argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ""};
-    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    struct wl_proxy* keyboard = wl_proxy_marshal_constructor(found.manager, 0, &zwp_virtual_keyboard_v1_interface,
+                                                             found.seat, nullptr);
+    xkb_keymap* keymap = context ? send_keymap(keyboard, context, argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "") : nullptr;
     if (keymap == nullptr) {
         fprintf(stderr, "no keymap for layout %s\n", argv[1]);
         return 1;
     }
     struct xkb_state* state = xkb_state_new(keymap);
-    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-    const size_t size = strlen(text) + 1;
-    const int fd = memfd_create("swirl-test-keymap", MFD_CLOEXEC);
-    if (fd < 0 || write(fd, text, size) != (ssize_t)size) {
-        perror("keymap");
-        return 1;
-    }
-    struct wl_proxy* keyboard = wl_proxy_marshal_constructor(found.manager, 0, &zwp_virtual_keyboard_v1_interface,
-                                                             found.seat, nullptr);
-    wl_proxy_marshal(keyboard, KEYMAP, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, (uint32_t)size);
     if (wl_display_roundtrip(display) < 0) {
         fprintf(stderr, "the compositor refused the keyboard\n");
         return 1;
@@ -118,6 +128,21 @@ int main(int argc, char** argv) {
         char verb[16] = {0}, name[128] = {0};
         if (sscanf(line, "%15s %127s", verb, name) < 1) continue;
         if (strcmp(verb, "quit") == 0) break;
+        if (strcmp(verb, "layout") == 0) {
+            xkb_keymap* next = send_keymap(keyboard, context, name, "", "");
+            if (next == nullptr || wl_display_roundtrip(display) < 0) {
+                printf("error %s\n", line);
+                fflush(stdout);
+                continue;
+            }
+            xkb_state_unref(state);
+            xkb_keymap_unref(keymap);
+            keymap = next;
+            state = xkb_state_new(keymap);
+            printf("ok\n");
+            fflush(stdout);
+            continue;
+        }
         const int pressed = strcmp(verb, "press") == 0;
         const int code = code_of(keymap, name);
         if ((!pressed && strcmp(verb, "release") != 0) || code < 0) {
@@ -135,8 +160,6 @@ int main(int argc, char** argv) {
         printf("ok\n");
         fflush(stdout);
     }
-    close(fd);
-    free(text);
     wl_display_disconnect(display);
     return 0;
 }

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""The window contract's adapters for a Wayland compositor: the demo as its native client, and
-through its XWayland. They serve any compositor object that has
+"""The window contract's adapters for a Wayland compositor: the demo as its native client (swirl's
+own backend, or SDL's Wayland driver), and through its XWayland. They serve any compositor object that has
 
     binary, output                 the demo to run as its client; where failures' pictures go (or None)
     env(**extra), processes        a client's environment; a list the compositor ends, by pid, at its close
@@ -88,13 +88,26 @@ class OnWayland(contract.Backend):
         return lambda: self.compositor.screenshot(*window["content"])
 
     def start_to_lose(self):
-        """With an X display named that does not answer, SDL falls back on Wayland: the line names
-        the compositor's socket, and not that display."""
-        return self.start(DISPLAY=":9999")
+        return self.start()
 
     def lose_display(self, demo):
         self.compositor.kill()
         return self.compositor.socket
+
+    def check_loss_line(self, demo, line):
+        pass
+
+
+class OnSdlWayland(OnWayland):
+    """The demo through SDL 2's Wayland driver, the fallback a person picks with SWIRL_WAYLAND=sdl."""
+
+    def env(self, **extra):
+        return self.compositor.env(SWIRL_WAYLAND="sdl", **extra)
+
+    def start_to_lose(self):
+        """With an X display named that does not answer, SDL falls back on Wayland: the line names
+        the compositor's socket, and not that display."""
+        return self.start(DISPLAY=":9999")
 
     def check_loss_line(self, demo, line):
         check(":9999" not in line, f"the message names the X display: {line!r}")
