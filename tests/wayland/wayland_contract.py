@@ -101,6 +101,8 @@ class OnWayland(contract.Backend):
 class OnSdlWayland(OnWayland):
     """The demo through SDL 2's Wayland driver, the fallback a person picks with SWIRL_WAYLAND=sdl."""
 
+    name = "sdl_wayland"  # SDL's own compose: after Alt+^ a second ^ types ^ at once, which it cannot undo
+
     def env(self, **extra):
         return self.compositor.env(SWIRL_WAYLAND="sdl", **extra)
 
