@@ -124,6 +124,17 @@ def without_display(*more):
     return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", *more)}
 
 
+def end_process(process):
+    """Ends a process the test started (by its pid): asked first, killed after 5 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class XServer:
     """An Xvfb on a free display, optionally with a window manager. With listen_tcp it also takes
     connections on 127.0.0.1 (for proxies of the tests' own); with auth_file it lets in only
@@ -274,13 +285,7 @@ class XServer:
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end_process(process)
 
 
 def colours_of(window, values):

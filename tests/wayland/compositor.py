@@ -23,7 +23,7 @@ import time
 
 from harness.cases import program
 from harness.png_pixels import read_rgb_png
-from harness.xharness import DemoProcess, TestFailure, check, wait_for, without_display
+from harness.xharness import DemoProcess, TestFailure, check, end_process, wait_for, without_display
 
 NOBODY = 65534
 OUTPUT_SIZE = (1280, 800)
@@ -196,13 +196,7 @@ class Compositor:
             process.close()
         # sway first: told to stop while its XWayland goes, it would start another one on its
         # way out. Then whatever is left of its group (XWayland, a helper half-started).
-        if self.sway.poll() is None:
-            self.sway.terminate()
-            try:
-                self.sway.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.sway.kill()
-                self.sway.wait()
+        end_process(self.sway)
         with contextlib.suppress(ProcessLookupError, PermissionError):
             os.killpg(self.sway.pid, signal.SIGKILL)
         self.log.close()

@@ -28,7 +28,7 @@ import numpy
 
 from harness.cases import program
 from harness.png_pixels import read_rgb_png
-from harness.xharness import TestFailure, check, wait_for, without_display
+from harness.xharness import TestFailure, check, end_process, wait_for, without_display
 
 from compositor import Compositor, Keyboard, as_client
 
@@ -95,13 +95,7 @@ class Desktop:
         for process in reversed(self.processes):
             process.close()
         for _, server in reversed(self.servers):
-            if server.poll() is None:
-                server.terminate()
-                try:
-                    server.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    server.kill()
-                    server.wait()
+            end_process(server)
         for log in self.logs:
             log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
@@ -341,13 +335,8 @@ class Weston(FoundByPicture):
         self.compositor.wait()
 
     def close(self):
-        if getattr(self, "compositor", None) is not None and self.compositor.poll() is None:
-            self.compositor.terminate()
-            try:
-                self.compositor.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.compositor.kill()
-                self.compositor.wait()
+        if getattr(self, "compositor", None) is not None:
+            end_process(self.compositor)
         if getattr(self, "log", None):
             self.log.close()
         self.sway.close()
