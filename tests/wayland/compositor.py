@@ -313,6 +313,31 @@ for word in sys.argv[2:]:
 """
 
 
+X_FOCUS = """
+import sys, time
+from Xlib import display
+x = display.Display(sys.argv[1])
+deadline = time.monotonic() + float(sys.argv[2])
+while time.monotonic() < deadline:
+    window = x.get_input_focus().focus
+    while hasattr(window, "get_wm_class"):  # the focus may be a child of the demo's window
+        if (window.get_wm_class() or ("", ""))[1] == "swirl":
+            sys.exit(0)
+        parent = window.query_tree().parent
+        window = parent if parent and parent.id != x.screen().root.id else None
+    time.sleep(0.02)
+sys.exit(1)
+"""
+
+
+def wait_for_x_focus(compositor):
+    """Until XWayland gives the demo's window the keyboard: the compositor maps the window before
+    it tells XWayland of the focus, and XTEST keys sent in between go nowhere."""
+    answer = subprocess.run([*as_client(), sys.executable, "-c", X_FOCUS, compositor.x_display, "10"], timeout=30,
+                            env={**compositor.env(), "DISPLAY": compositor.x_display}, capture_output=True, text=True)
+    check(answer.returncode == 0, f"XWayland never gave the demo's window the keyboard {answer.stderr[-500:]}")
+
+
 def x_chord(compositor, *names):
     """XTEST keys into the compositor's XWayland, as its user (XWayland lets in no one else)."""
     words = [f"+{n}" for n in names] + [f"-{n}" for n in reversed(names)]

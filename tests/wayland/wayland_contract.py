@@ -18,7 +18,7 @@ from harness import window_contract as contract
 from harness.picture_match import whole_pixels
 from harness.xharness import check, ends_with_status_0, wait_for
 
-from compositor import Demo, x_chord
+from compositor import Demo, wait_for_x_focus, x_chord
 
 XKBCOMMON_NAMES = {"AltGr": "ISO_Level3_Shift"}
 
@@ -124,6 +124,11 @@ class OnXWayland(OnWayland):
 
     def env(self, **extra):
         return self.compositor.env(DISPLAY=self.compositor.x_display, **extra)
+
+    def start(self, alone=False, **extra):
+        demo = super().start(alone, **extra)
+        wait_for_x_focus(self.compositor)
+        return demo
 
     def chord(self, *keys):
         x_chord(self.compositor, *keys)

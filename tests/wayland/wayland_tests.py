@@ -19,7 +19,7 @@ from harness.cases import Cases, Skip, output_folder
 from harness.picture_match import equals_a_rendered_cycle, whole_pixels
 from harness.xharness import check, ends_with_status_0, labelled, wait_for
 
-from compositor import NOBODY, OUTPUT_SIZE, Compositor, Demo, FakeCompositor, Keyboard, x_chord
+from compositor import NOBODY, OUTPUT_SIZE, Compositor, Demo, FakeCompositor, Keyboard, wait_for_x_focus, x_chord
 from wayland_checks import centred_picture, ends_with_one_line_naming
 from wayland_contract import OnSdlWayland, OnWayland, OnXWayland
 
@@ -257,6 +257,7 @@ def case_xwayland_num_lock_on_at_start(compositor, keyboard):
     """Through XWayland as natively: Num Lock on before the demo starts, keypad 5 types 5, which ends it."""
     x_chord(compositor, "Num_Lock")
     demo = started(compositor, DISPLAY=compositor.x_display)
+    wait_for_x_focus(compositor)
     x_chord(compositor, "KP_5")
     with labelled("keypad 5 with Num Lock on, through XWayland"):
         ends_with_status_0(demo)
