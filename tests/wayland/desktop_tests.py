@@ -60,10 +60,14 @@ def started(desktop):
     if desktop.name in ("weston", "mutter") and not hasattr(desktop, "picture_colours"):
         desktop.picture_colours = picture_colours()
     demo = Demo(desktop, BINARY, env=desktop.env())
+    seen = []
 
     def shown():
+        """The window once two looks in a row find it alike: a window caught as the compositor
+        maps it (growing into place on mutter, half drawn) is found at another size (seen under load)."""
         check(demo.running(), f"the demo ended early: {demo.stderr()!r}")
-        return desktop.demo_window(demo)
+        seen.append(desktop.demo_window(demo))
+        return seen[-1] if len(seen) > 1 and seen[-1] and seen[-1] == seen[-2] else None
     demo.shown = wait_for(shown, "no window appeared", 20, interval=0.1)
     return demo
 

@@ -451,7 +451,9 @@ class Mutter(FoundByPicture, Desktop):
         check(any(abs(s - scale) < 0.01 for s in mode[5]), f"mutter offers the scales {list(mode[5])}, not {scale}")
         config.ApplyMonitorsConfig(serial, dbus.UInt32(1), [(0, 0, dbus.Double(scale), dbus.UInt32(0), True,
                                                              [(connector, mode[0], {})])], {})
-        time.sleep(0.5)  # the new scale reaches the clients
+        # Applied when mutter says so, which may take a while on a loaded machine.
+        wait_for(lambda: any(abs(logical[2] - scale) < 0.01 for logical in config.GetCurrentState()[2]),
+                 f"mutter did not take the scale {scale}", interval=0.05)
 
     def screenshot(self, x, y, width, height, scale=None):
         """The device pixels of that rectangle of logical pixels, through ScreenCast."""
