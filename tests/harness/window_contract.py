@@ -189,10 +189,10 @@ def case_signals_end_it(b):
             b.after_signal(demo, stop.name)
 
 
-def rendered_cycles():
-    """swirl-render's picture at the end of each of the first 1200 cycles: before the demo starts."""
+def rendered_cycles(count=1200):
+    """swirl-render's picture at the end of each of the first `count` cycles: before the demo starts."""
     with RenderedSteps() as rendered:
-        return rendered.pictures(120, 120, 1200)
+        return rendered.pictures(120, 120, count)
 
 
 def case_window_stays_exact(b):

@@ -38,9 +38,11 @@ PICTURES = []
 
 
 def rendered_cycles():
-    """The contract's rendered cycles, made once for the case."""
+    """The contract's rendered cycles, made once for the case: 3000 of them (about 15 s of the demo),
+    since a look through mutter's ScreenCast takes seconds on a loaded machine, and the demo ran past
+    the first 1200 cycles before a full-screen look came (2 cores)."""
     if not PICTURES:
-        PICTURES.extend(contract.rendered_cycles())
+        PICTURES.extend(contract.rendered_cycles(3000))
     return PICTURES
 
 
