@@ -60,10 +60,17 @@ class RenderedSteps:
     def pictures(self, first, every, count):
         key = (first, every, count)
         if key not in self.cache:
-            pattern = os.path.join(self.folder.name, f"r{len(self.cache)}-%05d.png")
-            subprocess.run([self.render, "--steps", str(first), "--every", str(every), "--count", str(count),
-                            "-o", pattern], check=True)
-            self.cache[key] = [(first + i * every, *picture_of_png(pattern % (i + 1))) for i in range(count)]
+            pictures = []
+            # A few hundred files at a time, each read and removed, so that TMPDIR holds little at once.
+            for start in range(0, count, 300):
+                chunk = min(300, count - start)
+                pattern = os.path.join(self.folder.name, f"r{len(self.cache)}-{start}-%05d.png")
+                subprocess.run([self.render, "--steps", str(first + start * every), "--every", str(every), "--count", str(chunk),
+                                "-o", pattern], check=True)
+                for i in range(chunk):
+                    pictures.append((first + (start + i) * every, *picture_of_png(pattern % (i + 1))))
+                    os.remove(pattern % (i + 1))
+            self.cache[key] = pictures
         return self.cache[key]
 
 
