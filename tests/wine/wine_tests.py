@@ -371,9 +371,6 @@ class OnWine(contract.OnXServer):
     ending = ENDING
     signals = ()
     stroke_gap = 0.0  # Wine loses track of Num Lock when its presses come that far apart from a program ending
-    # A run still ending (for 2 s) stays Wine's active window a while after the next has the X
-    # focus, and takes that one's first key: a row whose first stroke decides (^ then ^) then fails.
-    one_at_a_time = True
 
     def __init__(self, server, wine):
         self.server, self.wine, self.output = server, wine, OUTPUT
