@@ -138,6 +138,20 @@ def is_full_screen(compositor, demo, size):
     return window and window["full_screen"] and window["content"][2:] == tuple(size)
 
 
+def full_screen_exact(compositor, keyboard, demo, size, shoot, picture_of, pictures, name, where):
+    """Alt+Enter gives full screen at `size` logical pixels, whose picture (picture_of what shoot()
+    gives) comes to equal a rendered one."""
+    keyboard.chord("Alt_L", "Return")
+    wait_for_state(lambda: is_full_screen(compositor, demo, size), f"Alt+Enter gave no full screen {where}")
+    equals_a_rendered_picture(demo, shoot, picture_of, pictures, name, after=time.monotonic() - demo.started_at + 0.3)
+
+
+def q_ends_it(keyboard, demo):
+    keyboard.chord("q")
+    with labelled("q"):
+        ends_with_status_0(demo)
+
+
 def wait_for_state(condition, message):
     """condition() asks sway for its tree: every 20 ms is often enough."""
     wait_for(condition, message, interval=0.02)
@@ -158,13 +172,9 @@ def case_output_scale_2_is_crisp_in_window_and_full_screen(compositor, keyboard)
     area = floats_at_its_size(demo, "scale 2")
     equals_a_rendered_picture(demo, lambda: compositor.screenshot(*area, scale=2), lambda shot: whole_pixels(shot, 2),
                               pictures, "scale-2-window")
-    keyboard.chord("Alt_L", "Return")
-    wait_for_state(lambda: is_full_screen(compositor, demo, (960, 540)), "scale 2: Alt+Enter gave no full screen")
-    equals_a_rendered_picture(demo, lambda: compositor.screenshot(0, 0, 960, 540, scale=2), lambda shot: centred_picture(shot, 5),
-                              pictures, "scale-2-full-screen", after=time.monotonic() - demo.started_at + 0.3)
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
+    full_screen_exact(compositor, keyboard, demo, (960, 540), lambda: compositor.screenshot(0, 0, 960, 540, scale=2),
+                      lambda shot: centred_picture(shot, 5), pictures, "scale-2-full-screen", "at scale 2")
+    q_ends_it(keyboard, demo)
 
 
 @wayland_test(outputs=(((1920, 1080), 1), ((1280, 800), 1)))
@@ -176,22 +186,16 @@ def case_full_screen_on_the_output_the_window_is_on(compositor, keyboard):
     compositor.message("focus output HEADLESS-2")
     demo = started(compositor)
     check(compositor.demo_window(demo)["content"][0] >= 1920, "the window did not open on the second output")
-    keyboard.chord("Alt_L", "Return")
-    wait_for_state(lambda: is_full_screen(compositor, demo, (1280, 800)), "Alt+Enter gave no full screen on the second output")
-    equals_a_rendered_picture(demo, lambda: compositor.screenshot(1920, 0, 1280, 800), lambda shot: whole_pixels(shot, 4),
-                              pictures, "second-output-full-screen", after=time.monotonic() - demo.started_at + 0.3)
+    full_screen_exact(compositor, keyboard, demo, (1280, 800), lambda: compositor.screenshot(1920, 0, 1280, 800),
+                      lambda shot: whole_pixels(shot, 4), pictures, "second-output-full-screen", "on the second output")
     keyboard.chord("Alt_L", "Return")
     wait_for_state(lambda: not is_full_screen(compositor, demo, (1280, 800)), "Alt+Enter did not return to the window")
     compositor.message('[app_id="swirl"] move to output HEADLESS-1')
     compositor.message('[app_id="swirl"] focus')
     wait_for_state(lambda: compositor.demo_window(demo)["content"][0] < 1920, "the window did not move to the first output")
-    keyboard.chord("Alt_L", "Return")
-    wait_for_state(lambda: is_full_screen(compositor, demo, (1920, 1080)), "Alt+Enter gave no full screen on the first output")
-    equals_a_rendered_picture(demo, lambda: compositor.screenshot(0, 0, 1920, 1080), lambda shot: centred_picture(shot, 5),
-                              pictures, "first-output-full-screen", after=time.monotonic() - demo.started_at + 0.3)
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
+    full_screen_exact(compositor, keyboard, demo, (1920, 1080), lambda: compositor.screenshot(0, 0, 1920, 1080),
+                      lambda shot: centred_picture(shot, 5), pictures, "first-output-full-screen", "on the first output")
+    q_ends_it(keyboard, demo)
 
 
 @wayland_test()
@@ -212,13 +216,9 @@ def case_output_scale_changed_while_running(compositor, keyboard):
     equals_a_rendered_picture(demo, lambda: compositor.screenshot(*compositor.demo_window(demo)["content"], scale=2),
                               lambda shot: whole_pixels(shot, 2), pictures, "scale-changed-window",
                               after=time.monotonic() - demo.started_at + 0.3)
-    keyboard.chord("Alt_L", "Return")
-    wait_for_state(lambda: is_full_screen(compositor, demo, (640, 400)), "Alt+Enter gave no full screen at scale 2")
-    equals_a_rendered_picture(demo, lambda: compositor.screenshot(0, 0, 640, 400, scale=2), lambda shot: whole_pixels(shot, 4),
-                              pictures, "scale-changed-full-screen", after=time.monotonic() - demo.started_at + 0.3)
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
+    full_screen_exact(compositor, keyboard, demo, (640, 400), lambda: compositor.screenshot(0, 0, 640, 400, scale=2),
+                      lambda shot: whole_pixels(shot, 4), pictures, "scale-changed-full-screen", "at scale 2")
+    q_ends_it(keyboard, demo)
 
 
 # The keypad by evdev code: its first symbols are the cursor keys'.
@@ -288,9 +288,7 @@ def case_holding_alt_enter_switches_once(compositor, keyboard):
     keyboard.release("Alt_L")
     check(demo.stays_running(0.3), "holding Alt+Enter ended the demo")
     wait_for_state(lambda: is_full_screen(compositor, demo, OUTPUT_SIZE), "held Alt+Enter did not stay in full screen")
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
+    q_ends_it(keyboard, demo)
 
 
 @wayland_test()
@@ -304,9 +302,7 @@ def case_no_gl_in_the_process(compositor, keyboard):
         loaded = {line.split()[-1] for line in maps if "/" in line}
     graphics = sorted(path for path in loaded if any(word in path for word in ("libGL", "libEGL", "/dri/", "gallium", "libLLVM", "swrast", "glapi")))
     check(not graphics, f"the demo loaded {graphics}")
-    keyboard.chord("q")
-    with labelled("q"):
-        ends_with_status_0(demo)
+    q_ends_it(keyboard, demo)
 
 
 @wayland_test()
